@@ -1,0 +1,73 @@
+# Shared helpers for the engine's and the game's modules.
+#
+# Every folder under src/, tests/ and tools/ that holds a CMakeLists.txt is added by
+# kiln_add_subfolders(); a module's CMakeLists.txt never adds folders itself.
+
+find_package(PkgConfig REQUIRED)
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+set(KILN_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wsuggest-override -Werror)
+
+# Adds every folder below the current one that has a CMakeLists.txt, in a stable order.
+function(kiln_add_subfolders)
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    list(SORT lists)
+    foreach(list_file IN LISTS lists)
+        get_filename_component(folder ${list_file} DIRECTORY)
+        add_subdirectory(${folder})
+    endforeach()
+endfunction()
+
+function(kiln_warnings target)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${KILN_WARNINGS}>)
+endfunction()
+
+# kiln_library(NAME [DEPS targets...] [SOURCES extra...])
+# A static library of every .cpp in the calling folder.
+function(kiln_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(${name} STATIC ${sources} ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    kiln_warnings(${name})
+endfunction()
+
+# kiln_test(NAME [DEPS targets...] [ENV VAR=VALUE...] [LABELS labels...])
+# A GoogleTest executable of every .cpp in the calling folder, registered with CTest.
+# Tests run in the folder of their executable; fixtures are found through KILN_TEST_DATA.
+function(kiln_test name)
+    cmake_parse_arguments(ARG "" "" "DEPS;ENV;LABELS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name} PRIVATE KILN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
+    kiln_warnings(${name})
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    if(ARG_ENV)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENV}")
+    endif()
+    if(ARG_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+        if("tsan" IN_LIST ARG_LABELS)
+            add_dependencies(kiln_tsan_tests ${name})
+        endif()
+    endif()
+endfunction()
+
+# kiln_tool(NAME [DEPS targets...]): a command-line program of every .cpp in the calling folder.
+function(kiln_tool name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+    kiln_warnings(${name})
+endfunction()
+
+# Tests labelled "tsan" are also built by the thread-sanitizer configuration through this target.
+if(NOT TARGET kiln_tsan_tests)
+    add_custom_target(kiln_tsan_tests)
+endif()
