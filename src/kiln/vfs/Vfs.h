@@ -1,0 +1,39 @@
+#pragma once
+
+#include "kiln/core/SmartPtr.h"
+#include "kiln/core/String.h"
+#include "kiln/vfs/File.h"
+
+namespace Kiln {
+
+class VfsMount;
+class PakMount;
+class NativeMount;
+class CachedFile;
+
+// The process's one list of mounts. Paths are virtual ("plot/plot/map.xml"); the mount whose
+// mount point is a case-insensitive prefix of the path answers for it.
+namespace Vfs {
+
+void Init();
+void Shutdown();
+
+// Mounts the archive at the native path `archivePath`. A missing archive mounts nothing and
+// returns null; a damaged one mounts as an empty archive.
+SmartPtr<PakMount> MountPak(const NarrowString& archivePath, const NarrowString& mountPoint, int flags);
+// Mounts a native folder; `directoryPath` ends with "/".
+SmartPtr<NativeMount> MountNative(const NarrowString& directoryPath, const NarrowString& mountPoint, int flags);
+SmartPtr<VfsMount> Unmount(const NarrowString& prefix);
+void Unmount(VfsMount* mount);
+VfsMount* FindMount(const NarrowString& path, VfsMount* start = nullptr);
+
+// A file for reading, or null.
+SmartPtr<File> Open(const NarrowString& path);
+// A file for writing, or null.
+SmartPtr<File> Create(const NarrowString& path);
+// The whole file in memory; returned even when the open failed (then IsOpen is false).
+SmartPtr<CachedFile> OpenCached(const NarrowString& path);
+
+} // namespace Vfs
+
+} // namespace Kiln
