@@ -2,14 +2,13 @@
 
 #include "kiln/core/SmartPtr.h"
 #include "kiln/core/String.h"
+#include "kiln/vfs/CachedFile.h"
 #include "kiln/vfs/File.h"
+#include "kiln/vfs/NativeMount.h"
+#include "kiln/vfs/PakMount.h"
+#include "kiln/vfs/VfsMount.h"
 
 namespace Kiln {
-
-class VfsMount;
-class PakMount;
-class NativeMount;
-class CachedFile;
 
 // The process's one list of mounts. Paths are virtual ("plot/plot/map.xml"); the mount whose
 // mount point is a case-insensitive prefix of the path answers for it.
@@ -22,7 +21,8 @@ void Shutdown();
 // returns null; a damaged one mounts as an empty archive.
 SmartPtr<PakMount> MountPak(const NarrowString& archivePath, const NarrowString& mountPoint, int flags);
 // Mounts a native folder; `directoryPath` ends with "/".
-SmartPtr<NativeMount> MountNative(const NarrowString& directoryPath, const NarrowString& mountPoint, int flags);
+SmartPtr<NativeMount> MountNative(const NarrowString& directoryPath, const NarrowString& mountPoint,
+                                  int flags);
 SmartPtr<VfsMount> Unmount(const NarrowString& prefix);
 void Unmount(VfsMount* mount);
 VfsMount* FindMount(const NarrowString& path, VfsMount* start = nullptr);

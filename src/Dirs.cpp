@@ -1,0 +1,121 @@
+#include "Dirs.h"
+
+#include "Log.h"
+#include "kiln/vfs/NativeMount.h"
+#include "kiln/vfs/PakMount.h"
+#include "kiln/vfs/Vfs.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Echowood {
+
+namespace {
+
+struct ContentArchive {
+    const char* archive; // relative to the base directory
+    const NarrowString& root;
+    const char* folder;
+};
+
+// The game's archives in mount order, with their mount points (root + folder).
+const ContentArchive kContentArchives[] = {
+    {"data/plot/plot.pak", PLOT_ROOT, "plot/"},       {"data/plot/ambient.pak", PLOT_ROOT, "ambient/"},
+    {"data/plot/dialogs.pak", PLOT_ROOT, "dialogs/"}, {"data/plot/music.pak", PLOT_ROOT, "music/"},
+    {"data/plot/res.pak", PLOT_ROOT, "res/"},         {"data/plot/sfx.pak", PLOT_ROOT, "sfx/"},
+    {"data/res/dialogs.pak", RES_ROOT, "dialogs/"},   {"data/res/music.pak", RES_ROOT, "music/"},
+    {"data/res/res.pak", RES_ROOT, "res/"},           {"data/res/sfx.pak", RES_ROOT, "sfx/"},
+};
+
+constexpr int kUserDataFlags = 2;
+
+bool IsDirectory(const NarrowString& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Creates `path` and any missing parents; failures are left for later writes to meet.
+void MakeDirectories(const NarrowString& path) {
+    for (size_t slash = path.find('/', 1); slash != NarrowString::npos; slash = path.find('/', slash + 1)) {
+        mkdir(path.substr(0, slash).c_str(), 0755);
+    }
+    mkdir(path.c_str(), 0755);
+}
+
+NarrowString DataHome() {
+    // Relative values are ignored, as the XDG base directory rules ask.
+    const char* dataHome = getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/') {
+        return dataHome;
+    }
+    const char* home = getenv("HOME");
+    NarrowString homePath = home && home[0] ? home : "";
+    if (homePath.empty()) {
+        if (const passwd* user = getpwuid(getuid())) {
+            homePath = user->pw_dir ? user->pw_dir : "";
+        }
+    }
+    return homePath + "/.local/share";
+}
+
+} // namespace
+
+NarrowString Dirs::GetPath(const NarrowString& name, int kind) {
+    static const char* const kFolders[] = {"dialogs/", "ambient/", "music/", "sfx/", "plot/", "res/"};
+    if (kind < 0 || kind >= static_cast<int>(std::size(kFolders))) {
+        return NarrowString();
+    }
+    return kFolders[kind] + name;
+}
+
+bool Dirs::CheckFile(const NarrowString& path) {
+    if (Kiln::Vfs::Open(path)) {
+        return true;
+    }
+    Log(LogLevel::Error, "FILE ERROR File does not exist: (" + path + ")");
+    return false;
+}
+
+NarrowString Dirs::UserDataDir() {
+    NarrowString base = DataHome();
+    while (base.size() > 1 && base.back() == '/') {
+        base.pop_back();
+    }
+    NarrowString game = base + "/Tarn_EN";
+    if (!IsDirectory(game)) {
+        MakeDirectories(game);
+    }
+    NarrowString user = game + "/" + USER_ROOT.substr(0, USER_ROOT.size() - 1);
+    if (!IsDirectory(user)) {
+        mkdir(user.c_str(), 0755);
+    }
+    for (const char* folder : {"saves", "profiles"}) {
+        NarrowString inside = user + "/" + folder;
+        if (!IsDirectory(inside)) {
+            mkdir(inside.c_str(), 0755);
+        }
+    }
+    return user + "/";
+}
+
+void Dirs::MountContent(const NarrowString& baseDirectory, ContentSource source) {
+    for (const ContentArchive& content : kContentArchives) {
+        NarrowString archive = baseDirectory + content.archive;
+        NarrowString mountPoint = content.root + content.folder;
+        if (Kiln::Vfs::MountPak(archive, mountPoint, 0)) {
+            continue;
+        }
+        if (source == ContentSource::ArchivesOrFolders) {
+            NarrowString folder = archive.substr(0, archive.size() - 4);
+            if (IsDirectory(folder)) {
+                Kiln::Vfs::MountNative(folder + "/", mountPoint, 0);
+            }
+        }
+    }
+    Kiln::Vfs::MountNative(UserDataDir(), USER_ROOT, kUserDataFlags);
+}
+
+} // namespace Echowood

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "kiln/core/String.h"
+
+namespace Echowood {
+
+using Kiln::NarrowString;
+
+// Content roots: every virtual path begins with one of them.
+inline const NarrowString PLOT_ROOT = "plot/";      // story content
+inline const NarrowString RES_ROOT = "res/";        // interface content
+inline const NarrowString USER_ROOT = "user data/"; // the user's writable data
+
+namespace Dirs {
+
+// Where content comes from when the game applies the mount table.
+enum class ContentSource {
+    // The archives only: a missing archive mounts nothing. What the game does.
+    Archives,
+    // For authoring tools: where an archive is missing, a folder of the same name without
+    // ".pak" (data/plot/plot/ for data/plot/plot.pak) is mounted in its place when it exists.
+    ArchivesOrFolders,
+};
+
+// The category folder of `kind` followed by `name`: 0 "dialogs/", 1 "ambient/", 2 "music/",
+// 3 "sfx/", 4 "plot/", 5 "res/"; any other kind gives the empty string.
+NarrowString GetPath(const NarrowString& name, int kind);
+
+// Whether the virtual file opens; otherwise logs "FILE ERROR File does not exist: (path)".
+bool CheckFile(const NarrowString& path);
+
+// The user's data folder, "Tarn_EN/user data/" inside $XDG_DATA_HOME (else ~/.local/share),
+// with "saves" and "profiles" inside it; missing folders are created (failures are not
+// reported: later writes there fail quietly). The returned native path ends with "/".
+NarrowString UserDataDir();
+
+// Mounts the content archives under `baseDirectory` + "data/" (an empty base is the working
+// directory, otherwise it ends with "/"), then the user data folder at USER_ROOT with flags 2.
+void MountContent(const NarrowString& baseDirectory = "", ContentSource source = ContentSource::Archives);
+
+} // namespace Dirs
+
+} // namespace Echowood

@@ -1,0 +1,121 @@
+#include "kiln/vfs/PakMount.h"
+
+#include "kiln/vfs/VirtualFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Kiln {
+
+namespace {
+
+int32_t ReadLe32(const uint8_t* bytes) {
+    return static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                                uint32_t{bytes[3]} << 24);
+}
+
+// Reads exactly `size` bytes, growing the buffer as they arrive, so that a count the stream
+// does not hold costs no allocation of that size.
+bool ReadExactly(CompressedFile& file, std::vector<uint8_t>& bytes, size_t size) {
+    constexpr size_t kChunk = size_t{1} << 20;
+    bytes.clear();
+    while (bytes.size() < size) {
+        size_t piece = std::min(kChunk, size - bytes.size());
+        size_t filled = bytes.size();
+        bytes.resize(filled + piece);
+        if (file.Read(bytes.data() + filled, piece) != piece) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool PakMount::Load(const NarrowString& archivePath) {
+    std::lock_guard<std::mutex> guard(lock);
+    directory.clear();
+    names.assign(1, 0);
+    if (!archive.Open(archivePath)) {
+        return false;
+    }
+    int64_t streamSize = archive.Size();
+    uint8_t word[4];
+    if (archive.Read(word, 4) != 4) {
+        return false;
+    }
+    int32_t entryCount = ReadLe32(word);
+    if (entryCount <= 0 || entryCount > Pak::kMaxEntries || 8 + 12 * int64_t{entryCount} > streamSize) {
+        return false;
+    }
+    std::vector<uint8_t> records;
+    if (!ReadExactly(archive, records, 12 * static_cast<size_t>(entryCount)) || archive.Read(word, 4) != 4) {
+        return false;
+    }
+    int32_t nameSize = ReadLe32(word);
+    if (nameSize < 0 || nameSize > Pak::kMaxNameBlockSize ||
+        archive.Tell() + int64_t{nameSize} > streamSize) {
+        return false;
+    }
+    std::vector<uint8_t> nameBlock;
+    if (!ReadExactly(archive, nameBlock, static_cast<size_t>(nameSize))) {
+        return false;
+    }
+    names.assign(nameBlock.begin(), nameBlock.end());
+    names.push_back(0);
+
+    directory.resize(static_cast<size_t>(entryCount));
+    for (size_t i = 0; i < directory.size(); ++i) {
+        PakEntry& entry = directory[i];
+        entry.nameOffset = ReadLe32(records.data() + 12 * i);
+        entry.dataOffset = ReadLe32(records.data() + 12 * i + 4);
+        entry.size = ReadLe32(records.data() + 12 * i + 8);
+        if (entry.nameOffset < 0 || entry.nameOffset >= nameSize) {
+            entry.nameOffset = nameSize; // the extra zero byte: an empty name
+        }
+        if (entry.dataOffset < 0 || entry.dataOffset > streamSize || entry.size < 0) {
+            entry.dataOffset = 0;
+            entry.size = 0;
+        }
+        entry.size = static_cast<int32_t>(std::min<int64_t>(entry.size, streamSize - entry.dataOffset));
+    }
+    return true;
+}
+
+const char* PakMount::EntryName(int index) const {
+    return names.data() + directory[static_cast<size_t>(index)].nameOffset;
+}
+
+const PakEntry* PakMount::Find(const char* name) const {
+    int low = 0;
+    int high = EntryCount() - 1;
+    while (low <= high) {
+        int middle = low + (high - low) / 2;
+        int order = CompareNoCase(name, EntryName(middle));
+        if (order == 0) {
+            return &directory[static_cast<size_t>(middle)];
+        }
+        if (order < 0) {
+            high = middle - 1;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return nullptr;
+}
+
+SmartPtr<File> PakMount::Open(const NarrowString& relativePath) {
+    const PakEntry* entry = Find(relativePath.c_str());
+    if (!entry) {
+        return nullptr;
+    }
+    return MakeShared<VirtualFile>(SmartPtr<PakMount>(this), entry);
+}
+
+size_t PakMount::ReadAt(int64_t offset, void* buffer, size_t length) {
+    std::lock_guard<std::mutex> guard(lock);
+    archive.Seek(static_cast<long>(offset), SeekSet);
+    return archive.Read(buffer, length);
+}
+
+} // namespace Kiln

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kiln/vfs/CompressedFile.h"
+#include "kiln/vfs/VfsMount.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace Kiln {
+
+// The logical stream of an archive (all integers 32-bit little-endian):
+//   0       entry count N (0 or less: empty archive)
+//   4       N entries of 12 bytes: nameOffset, dataOffset, size
+//   4+12N   name block size S
+//   8+12N   name block: zero-terminated names relative to the mount point, "/" between folders
+//   ...     file data at the entries' dataOffset, counted from the start of the stream
+// Entries are sorted by name under CompareNoCase, because lookup is a binary search.
+struct PakEntry {
+    int32_t nameOffset;
+    int32_t dataOffset;
+    int32_t size;
+};
+
+namespace Pak {
+// Bounds that refuse the allocations a damaged header asks for; the packer refuses to exceed
+// them.
+constexpr int32_t kMaxEntries = 1 << 22;
+constexpr int32_t kMaxNameBlockSize = 256 << 20;
+} // namespace Pak
+
+// A read-only archive. The directory is read when the archive is mounted; file bytes are read on
+// demand. A container that fails to open, or a directory that does not fit the stream, leaves
+// an empty archive. Entries whose offsets lie outside the stream are cut to what the stream
+// holds.
+class PakMount : public VfsMount {
+public:
+    PakMount(const NarrowString& point, int mountFlags) : VfsMount(point, mountFlags) {}
+
+    // Opens the archive at the native path and reads its directory; false when the archive is
+    // empty or unusable (the mount is then empty).
+    bool Load(const NarrowString& archivePath);
+
+    SmartPtr<File> Open(const NarrowString& relativePath) override;
+    SmartPtr<File> Create(const NarrowString&) override { return nullptr; }
+
+    int EntryCount() const { return static_cast<int>(directory.size()); }
+    const PakEntry& Entry(int index) const { return directory[static_cast<size_t>(index)]; }
+    const char* EntryName(int index) const;
+    // The entry named `name` (CompareNoCase), or null.
+    const PakEntry* Find(const char* name) const;
+
+    // Copies up to `count` bytes of the logical stream at `offset`; thread-safe.
+    size_t ReadAt(int64_t offset, void* buffer, size_t count);
+
+private:
+    CompressedFile archive;
+    std::vector<PakEntry> directory;
+    std::vector<char> names; // the name block and one extra zero byte
+    std::mutex lock;         // around every seek-and-read of `archive`
+};
+
+} // namespace Kiln

@@ -1,0 +1,134 @@
+#include "kiln/vfs/Vfs.h"
+
+#include "kiln/vfs/CachedFile.h"
+#include "kiln/vfs/NativeMount.h"
+#include "kiln/vfs/PakMount.h"
+#include "kiln/vfs/PosixFile.h"
+#include "kiln/vfs/VfsStaticData.h"
+
+namespace Kiln {
+
+namespace {
+
+// Mounts are added and removed on the main thread before and after the game runs, so the list
+// itself needs no lock.
+SmartPtr<VfsStaticData> current;
+
+VfsStaticData& List() {
+    if (!current) {
+        current = MakeShared<VfsStaticData>();
+    }
+    return *current;
+}
+
+void AddMount(VfsMount* mount) {
+    VfsStaticData& list = List();
+    mount->next = list.head;
+    list.head = mount;
+}
+
+template <class Action>
+SmartPtr<File> Lookup(const NarrowString& path, Action action) {
+    if (!current) {
+        return nullptr;
+    }
+    for (VfsMount* mount = current->head.Get(); mount; mount = mount->next.Get()) {
+        if (!mount->Matches(path)) {
+            continue;
+        }
+        SmartPtr<File> file = action(*mount, path.substr(mount->MountPoint().size()));
+        if (file) {
+            return file;
+        }
+        if (!(mount->Flags() & MountFallThrough)) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+SmartPtr<VfsStaticData> Vfs::StaticData() {
+    return current;
+}
+
+void Vfs::Init() {
+    current = MakeShared<VfsStaticData>();
+}
+
+void Vfs::Shutdown() {
+    current.Reset();
+}
+
+SmartPtr<PakMount> Vfs::MountPak(const NarrowString& archivePath, const NarrowString& mountPoint, int flags) {
+    {
+        PosixFile probe;
+        if (!probe.Open(archivePath)) {
+            return nullptr;
+        }
+    }
+    SmartPtr<PakMount> mount = MakeShared<PakMount>(mountPoint, flags);
+    mount->Load(archivePath);
+    AddMount(mount.Get());
+    return mount;
+}
+
+SmartPtr<NativeMount> Vfs::MountNative(const NarrowString& directoryPath, const NarrowString& mountPoint,
+                                       int flags) {
+    SmartPtr<NativeMount> mount = MakeShared<NativeMount>(directoryPath, mountPoint, flags);
+    AddMount(mount.Get());
+    return mount;
+}
+
+SmartPtr<VfsMount> Vfs::Unmount(const NarrowString& prefix) {
+    SmartPtr<VfsMount> mount = FindMount(prefix);
+    if (mount) {
+        Unmount(mount.Get());
+    }
+    return mount;
+}
+
+void Vfs::Unmount(VfsMount* mount) {
+    if (!current || !mount) {
+        return;
+    }
+    SmartPtr<VfsMount> keep = mount;
+    SmartPtr<VfsMount>* link = &current->head;
+    while (*link && link->Get() != mount) {
+        link = &(*link)->next;
+    }
+    if (*link) {
+        *link = mount->next;
+        mount->next.Reset();
+    }
+}
+
+VfsMount* Vfs::FindMount(const NarrowString& path, VfsMount* start) {
+    if (!current) {
+        return nullptr;
+    }
+    // A null start means the head; the walk from a given mount includes that mount.
+    for (VfsMount* mount = start ? start : current->head.Get(); mount; mount = mount->next.Get()) {
+        if (mount->Matches(path)) {
+            return mount;
+        }
+    }
+    return nullptr;
+}
+
+SmartPtr<File> Vfs::Open(const NarrowString& path) {
+    return Lookup(path, [](VfsMount& mount, const NarrowString& rest) { return mount.Open(rest); });
+}
+
+SmartPtr<File> Vfs::Create(const NarrowString& path) {
+    return Lookup(path, [](VfsMount& mount, const NarrowString& rest) { return mount.Create(rest); });
+}
+
+SmartPtr<CachedFile> Vfs::OpenCached(const NarrowString& path) {
+    SmartPtr<CachedFile> file = MakeShared<CachedFile>();
+    file->Open(path);
+    return file;
+}
+
+} // namespace Kiln

@@ -1,0 +1,130 @@
+#include "Dirs.h"
+#include "kiln/core/Log.h"
+#include "kiln/vfs/Vfs.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace Echowood;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder standing in for the user's data home, set as XDG_DATA_HOME while it lives.
+class DataHome {
+public:
+    DataHome() {
+        std::string pattern = (fs::temp_directory_path() / "echowood-dirs-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+        const char* old = getenv("XDG_DATA_HOME");
+        hadOld = old != nullptr;
+        oldValue = old ? old : "";
+        setenv("XDG_DATA_HOME", (path / "share").c_str(), 1);
+    }
+    ~DataHome() {
+        if (hadOld) {
+            setenv("XDG_DATA_HOME", oldValue.c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        fs::remove_all(path);
+    }
+    fs::path path;
+
+private:
+    bool hadOld = false;
+    std::string oldValue;
+};
+
+std::string ReadLogFile() {
+    Kiln::CloseLogFile();
+    std::ifstream in("errors.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Dirs, GetPathPutsTheCategoryFolderFirst) {
+    struct Case {
+        int kind;
+        const char* expected;
+    };
+    const Case cases[] = {{0, "dialogs/a.ogg"},
+                          {1, "ambient/a.ogg"},
+                          {2, "music/a.ogg"},
+                          {3, "sfx/a.ogg"},
+                          {4, "plot/a.ogg"},
+                          {5, "res/a.ogg"},
+                          {6, ""},
+                          {-1, ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Dirs::GetPath("a.ogg", c.kind), c.expected) << c.kind;
+    }
+    EXPECT_EQ(PLOT_ROOT + Dirs::GetPath("scene_node_list.xml", 4), "plot/plot/scene_node_list.xml");
+}
+
+TEST(Dirs, UserDataDirIsCreatedOnTheFirstRunAndReusedAfter) {
+    DataHome home; // its "share" folder does not exist yet
+    std::string dir = Dirs::UserDataDir();
+    EXPECT_EQ(dir, (home.path / "share/Tarn_EN/user data/").string());
+    EXPECT_TRUE(fs::is_directory(dir + "saves"));
+    EXPECT_TRUE(fs::is_directory(dir + "profiles"));
+
+    std::ofstream(dir + "profiles/Profiles.xml") << "kept";
+    EXPECT_EQ(Dirs::UserDataDir(), dir);
+    std::ifstream kept(dir + "profiles/Profiles.xml");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "kept");
+}
+
+TEST(Dirs, UserDataDirFallsBackToTheHomeFolder) {
+    DataHome home;
+    unsetenv("XDG_DATA_HOME");
+    const char* oldHome = getenv("HOME");
+    std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home.path.c_str(), 1);
+    std::string dir = Dirs::UserDataDir();
+    setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(dir, (home.path / ".local/share/Tarn_EN/user data/").string());
+    EXPECT_TRUE(fs::is_directory(dir + "saves"));
+}
+
+TEST(Dirs, CheckFileReportsAMissingFileByPath) {
+    Kiln::Vfs::Init();
+    Kiln::SetLogEcho(false);
+    ReadLogFile();
+    fs::remove("errors.log");
+    EXPECT_FALSE(Dirs::CheckFile("plot/plot/map.xml"));
+    EXPECT_NE(ReadLogFile().find("FILE ERROR File does not exist: (plot/plot/map.xml)"), std::string::npos);
+
+    DataHome home;
+    fs::create_directories(home.path / "f");
+    std::ofstream(home.path / "f/here.txt") << "x";
+    Kiln::Vfs::MountNative((home.path / "f/").string(), "res/", 0);
+    EXPECT_TRUE(Dirs::CheckFile("res/here.txt"));
+    Kiln::SetLogEcho(true);
+    Kiln::Vfs::Shutdown();
+}
+
+TEST(Dirs, MountContentUsesFoldersOnlyWhenAsked) {
+    DataHome home;
+    std::string base = (home.path / "game").string() + "/";
+    fs::create_directories(base + "data/plot/plot");
+    std::ofstream(base + "data/plot/plot/version.xml") << "<version/>";
+
+    Kiln::Vfs::Init();
+    Dirs::MountContent(base);
+    EXPECT_EQ(Kiln::Vfs::Open("plot/plot/version.xml"), nullptr);
+    EXPECT_EQ(Kiln::Vfs::FindMount("plot/plot/version.xml"), nullptr);
+    ASSERT_TRUE(Kiln::Vfs::FindMount("user data/x"));
+    EXPECT_EQ(Kiln::Vfs::FindMount("user data/x")->Flags(), 2);
+
+    Kiln::Vfs::Init();
+    Dirs::MountContent(base, Dirs::ContentSource::ArchivesOrFolders);
+    EXPECT_TRUE(Kiln::Vfs::Open("plot/plot/version.xml"));
+    EXPECT_TRUE(Kiln::Vfs::Create("user data/saves/test.xml"));
+    Kiln::Vfs::Shutdown();
+}
+
+} // namespace
