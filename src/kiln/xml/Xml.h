@@ -1,0 +1,57 @@
+#pragma once
+
+#include "kiln/core/RefCounter.h"
+#include "kiln/core/SmartPtr.h"
+#include "kiln/core/String.h"
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Kiln {
+
+// One element of a parsed document. Nodes are owned by their document and never move, so the
+// pointers between them and the strings they hand out stay valid as long as the document lives.
+struct XmlNode {
+    NarrowString name;
+    std::vector<std::pair<NarrowString, NarrowString>> attributes; // in document order
+    NarrowString text; // character data standing directly inside, concatenated untrimmed
+    XmlNode* parent = nullptr;
+    XmlNode* firstChild = nullptr;
+    XmlNode* lastChild = nullptr;
+    XmlNode* nextSibling = nullptr;
+};
+
+// A read-only XML document held in memory. Well-formed XML 1.0 in UTF-8 (or any encoding the
+// document declares and the parser knows); every string handed out is UTF-8 with references,
+// CDATA sections and line ends decoded. External entities are never fetched.
+class Xml : public RefCounter {
+public:
+    // Elements nested deeper than this make the document count as broken: no reader here
+    // recurses, but callers that walk a tree recursively may, and no content comes close.
+    static constexpr int kMaxDepth = 256;
+
+    // The file at the virtual `path`, parsed; null when it cannot be opened or is not
+    // well-formed.
+    static SmartPtr<Xml> Load(const NarrowString& path);
+    // The text parsed; null when it is not well-formed. An empty text gives a document without
+    // root element. The parser's own error text is not kept.
+    static SmartPtr<Xml> Parse(const char* text, size_t size);
+    static SmartPtr<Xml> Parse(const NarrowString& text) { return Parse(text.data(), text.size()); }
+
+    // The root element, or null for a document without one.
+    XmlNode* Root() const { return root; }
+
+    ~Xml() override;
+
+private:
+    class Builder;
+
+    Xml() = default;
+
+    std::vector<std::unique_ptr<XmlNode>> nodes;
+    XmlNode* root = nullptr;
+};
+
+} // namespace Kiln

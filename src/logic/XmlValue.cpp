@@ -1,0 +1,86 @@
+#include "logic/XmlValue.h"
+
+#include "Log.h"
+
+namespace Echowood::Logic {
+
+namespace {
+
+void Report(bool report, const char* message, const char* name) {
+    if (report) {
+        Log(LogLevel::Error, Kiln::NarrowString(message) + (name ? name : ""));
+    }
+}
+
+} // namespace
+
+bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, Kiln::WideString& value, bool report) {
+    Kiln::XmlElement child(parent, name);
+    if (!child.IsValid()) {
+        Report(report, "XML ERROR String value missing: ", name);
+        value.clear();
+        return false;
+    }
+    child.GetText(value);
+    return true;
+}
+
+bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, Kiln::NarrowString& value, bool report) {
+    Kiln::XmlElement child(parent, name);
+    if (!child.IsValid()) {
+        Report(report, "XML ERROR String value missing: ", name);
+        value.clear();
+        return false;
+    }
+    child.GetText(value);
+    return true;
+}
+
+bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, ID& value, bool report) {
+    Kiln::WideString text;
+    if (!GetXmlValue(parent, name, text, report)) {
+        Report(report, "XML id value missing: ", name);
+        value = ID::Empty();
+        return false;
+    }
+    value.text = std::move(text);
+    return true;
+}
+
+bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, bool& value, bool report) {
+    Kiln::XmlElement child(parent, name);
+    if (!child.IsValid()) {
+        Report(report, "XML Bool value missing: ", name);
+        return false;
+    }
+    child.GetText(value);
+    return true;
+}
+
+bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, float& value, bool report) {
+    Kiln::XmlElement child(parent, name);
+    if (!child.IsValid()) {
+        Report(report, "XML Float value missing - ", name);
+        return false;
+    }
+    child.GetText(value);
+    return true;
+}
+
+bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, int& value, bool report) {
+    Kiln::XmlElement child(parent, name);
+    if (!child.IsValid()) {
+        Report(report, "XML ERROR Int value missing - ", name);
+        return false;
+    }
+    child.GetText(value);
+    return true;
+}
+
+bool GetXmlBool(const Kiln::XmlElement& parent, const char* name) {
+    bool value = false;
+    GetXmlValue(parent, name, value, true);
+    return value;
+}
+
+} // namespace Echowood::Logic
