@@ -1,0 +1,54 @@
+#pragma once
+
+#include "kiln/xml/XmlElement.h"
+#include "logic/ID.h"
+
+#include <cstdlib>
+#include <vector>
+
+// The weighted draw lives with the story graph that holds the lists (the game sound layer reads
+// them from there), so it is built with the logic library while keeping its sound namespace.
+namespace Echowood::Sound {
+
+// A source of draws in the range of the C library's rand(); tests pass their own.
+using RandomSource = int (*)();
+
+// Draws an index with probability proportional to its weight: r = random() mod (sum of
+// weights), then the first index j whose range [t, t + weight[j]) holds r. Returns -1 when the
+// sum is 0 or less, or when no range holds r (a source that returns a negative number). An
+// entry of weight 0 is never drawn, and with rand()'s 0..32767 a range that begins above 32767
+// never is either.
+int WeightedIndex(const std::vector<int>& weights, RandomSource random = std::rand);
+
+// One alternative of a story element's dialog: <weighted_dialog><dialog/><weight/></...>.
+class WeightedDialog {
+public:
+    virtual ~WeightedDialog() = default;
+
+    Logic::ID dialog;
+    int weight = 0;
+};
+
+// The alternatives of a story element's dialog and the one drawn for its next play. The story
+// calls Choose, reads GetChosen for the log and the speech queue, then ResetChosen so that the
+// next play draws anew.
+class WeightedDialogList {
+public:
+    WeightedDialogList() = default;
+    // Reads every weighted_dialog child of `element` in document order; a missing dialog or
+    // weight is reported and kept as the empty identifier or 0.
+    explicit WeightedDialogList(const Kiln::XmlElement& element);
+    virtual ~WeightedDialogList() = default;
+
+    // False (nothing chosen) for an empty list; otherwise draws and returns true, even when the
+    // draw gave nothing because every weight is 0.
+    bool Choose(RandomSource random = std::rand);
+    // The drawn dialog, or the empty identifier when nothing is chosen.
+    const Logic::ID& GetChosen() const;
+    void ResetChosen() { chosen = -1; }
+
+    int chosen = -1; // index into entries, -1 for none
+    std::vector<WeightedDialog> entries;
+};
+
+} // namespace Echowood::Sound
