@@ -9,7 +9,8 @@ packages=(
   libpng-dev libjpeg-dev libglew-dev libgl1-mesa-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libgl1-mesa-dri mesa-utils xdg-utils
-  espeak-ng sox libsox-fmt-all vorbis-tools imagemagick fonts-dejavu-core
+  espeak-ng sox libsox-fmt-all vorbis-tools imagemagick fonts-dejavu-core fonts-dejavu-extra
+  python3 libfreetype-dev
 )
 
 missing=()

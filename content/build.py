@@ -1,0 +1,626 @@
+#!/usr/bin/env python3
+"""Builds the demo story's ten content archives from the sources in content/.
+
+Usage: build.py BUILD_DIR [--jobs N] [--no-lint]
+
+BUILD_DIR/bin holds the project's tools (kilnpak, fontbake, xmwrite, storylint). Every generated
+file is kept in content/.cache/objects under a hash of everything that went into it (the recipe,
+the text, the voice, the tool's version), so a changed text re-synthesizes one file and an
+unchanged tree rebuilds nothing. The files are laid out in content/.cache/stage exactly as the game
+sees them (stage/plot/plot/... is the archive data/plot/plot.pak mounted at plot/plot/), checked
+with storylint, and packed into data/plot/*.pak and data/res/*.pak at the repository's root; an
+archive is packed again only when its files changed.
+"""
+
+import array
+import concurrent.futures
+import hashlib
+import math
+import operator
+import os
+import re
+import shlex
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+import xml.etree.ElementTree as ET
+
+CONTENT = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(CONTENT)
+CACHE = os.path.join(CONTENT, ".cache")
+OBJECTS = os.path.join(CACHE, "objects")
+STAGE = os.path.join(CACHE, "stage")
+DATA = os.path.join(ROOT, "data")
+
+# (content root, category) of the ten archives: data/ROOT/CATEGORY.pak holds stage/ROOT/CATEGORY/.
+ARCHIVES = [("plot", "plot"), ("plot", "ambient"), ("plot", "dialogs"), ("plot", "music"), ("plot", "res"),
+            ("plot", "sfx"), ("res", "dialogs"), ("res", "music"), ("res", "res"), ("res", "sfx")]
+
+# Bump when a generator changes what it writes, so that cached outputs are made again.
+GENERATOR_VERSION = "3"
+
+SPEECH_RATE = 22050
+BLOCK_SIZE = 65536
+
+
+def fail(message):
+    print("content: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def digest(*parts):
+    h = hashlib.sha256()
+    for part in parts:
+        if isinstance(part, str):
+            part = part.encode("utf-8")
+        h.update(len(part).to_bytes(8, "little"))
+        h.update(part)
+    return h.hexdigest()
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def run(args, **kwargs):
+    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
+    if result.returncode != 0:
+        raise RuntimeError("command failed: %s\n%s" % (" ".join(shlex.quote(a) for a in args),
+                                                       result.stderr.decode("utf-8", "replace")))
+    return result
+
+
+def tool_stamp(path):
+    """Identifies a tool's build, so that outputs follow a rebuilt tool."""
+    if not os.path.exists(path):
+        return "missing"
+    return digest(read_bytes(path))
+
+
+class Job:
+    """One generated file: where it goes in the stage, what it depends on, and how to make it."""
+
+    def __init__(self, stage_path, key_parts, make, suffix):
+        self.stage_path = stage_path  # relative to STAGE, with "/"
+        self.key = digest(GENERATOR_VERSION, stage_path, *key_parts)
+        self.make = make  # make(output_path, temp_dir)
+        self.suffix = suffix
+
+    def object_path(self):
+        return os.path.join(OBJECTS, self.key[:2], self.key + self.suffix)
+
+
+# ---------------------------------------------------------------------------------------------
+# Recipe files: "[path]" opens a section, "name = value" lines follow; "#" starts a comment line.
+# A line that starts with white space continues the previous value.
+
+
+def read_sections(path):
+    sections = []
+    current = None
+    last_key = None
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.rstrip("\n")
+            stripped = line.strip()
+            if not stripped or stripped.startswith("#"):
+                continue
+            if stripped.startswith("[") and stripped.endswith("]"):
+                current = {"path": stripped[1:-1].strip(), "items": [], "line": number}
+                sections.append(current)
+                last_key = None
+                continue
+            if current is None:
+                fail("%s:%d: a value before the first [section]" % (path, number))
+            if line[:1].isspace() and last_key is not None:
+                key, value = current["items"][-1]
+                current["items"][-1] = (key, value + " " + stripped)
+                continue
+            if "=" not in stripped:
+                fail("%s:%d: expected name = value" % (path, number))
+            key, value = stripped.split("=", 1)
+            current["items"].append((key.strip(), value.strip()))
+            last_key = key.strip()
+    return sections
+
+
+def section_value(section, key, default=None):
+    for k, v in section["items"]:
+        if k == key:
+            return v
+    return default
+
+
+def section_values(section, key):
+    return [v for k, v in section["items"] if k == key]
+
+
+# ---------------------------------------------------------------------------------------------
+# Encoding
+
+
+def encode(wav_path, output_path, quality):
+    if output_path.endswith(".ogg"):
+        run(["oggenc", "-Q", "-q", str(quality), "-o", output_path, wav_path])
+    elif output_path.endswith(".wav"):
+        # 16-bit PCM with a plain header, the layout the game's WAV reader expects.
+        run(["sox", wav_path, "-b", "16", "-e", "signed-integer", output_path])
+    else:
+        raise RuntimeError("unknown sound type: " + output_path)
+
+
+# ---------------------------------------------------------------------------------------------
+# Speech
+
+
+MARKUP = re.compile(r"\[/?(b|i|p|br|pre|c=[^\]]*|/c)\]")
+
+
+def spoken_text(text):
+    """The text as the voice should read it: markup removed, typographic quotes made plain."""
+    text = MARKUP.sub(" ", text)
+    for a, b in (("\u2019", "'"), ("\u2018", "'"), ("\u201c", '"'), ("\u201d", '"'), ("\u2014", ", "),
+                 ("\u2013", ", "), ("\u2026", "...")):
+        text = text.replace(a, b)
+    return " ".join(text.split())
+
+
+class Voices:
+    """content/voices.txt: one section per speaker: espeak-ng voice, speed, pitch, optional sox effects."""
+
+    def __init__(self, path):
+        self.voices = {}
+        for section in read_sections(path):
+            self.voices[section["path"]] = {
+                "voice": section_value(section, "voice", "en"),
+                "speed": section_value(section, "speed", "160"),
+                "pitch": section_value(section, "pitch", "50"),
+                "gap": section_value(section, "gap", "6"),
+                "effects": section_value(section, "effects", ""),
+            }
+
+    def get(self, speaker, where):
+        if speaker not in self.voices:
+            fail("%s: no voice named %s in content/voices.txt" % (where, speaker))
+        return self.voices[speaker]
+
+
+def speech_job(stage_path, text, voice, espeak_stamp):
+    spoken = spoken_text(text)
+    if not spoken:
+        spoken = "."
+
+    def make(output, temp):
+        raw = os.path.join(temp, "raw.wav")
+        run(["espeak-ng", "-v", voice["voice"], "-s", voice["speed"], "-p", voice["pitch"], "-g", voice["gap"],
+             "-w", raw, "--", spoken])
+        shaped = os.path.join(temp, "shaped.wav")
+        # A little air after each line, so consecutive lines do not run into each other.
+        effects = shlex.split(voice["effects"]) + ["pad", "0.05", "0.35"]
+        run(["sox", raw, "-r", str(SPEECH_RATE), "-c", "1", "-b", "16", shaped] + effects)
+        encode(shaped, output, 1)
+
+    suffix = os.path.splitext(stage_path)[1]
+    return Job(stage_path, ["speech", spoken, repr(sorted(voice.items())), espeak_stamp], make, suffix)
+
+
+# ---------------------------------------------------------------------------------------------
+# Sounds from sox recipes (content/sounds/*.txt)
+
+
+def sound_job(section, source_name):
+    stage_path = section["path"]
+    rate = section_value(section, "rate", "22050")
+    quality = section_value(section, "quality", "2")
+    layers = section_values(section, "layer")
+    after = section_value(section, "mix", "")
+    if not layers:
+        fail("%s: [%s] has no layer" % (source_name, stage_path))
+
+    def make(output, temp):
+        inputs = []
+        for i, layer in enumerate(layers):
+            path = os.path.join(temp, "layer%d.wav" % i)
+            run(["sox", "-n", "-r", rate, "-c", "1", "-b", "16", path] + shlex.split(layer))
+            inputs.append(path)
+        mixed = os.path.join(temp, "mixed.wav")
+        if len(inputs) == 1:
+            run(["sox", inputs[0], mixed] + shlex.split(after))
+        else:
+            run(["sox", "-m"] + inputs + [mixed] + shlex.split(after))
+        final = os.path.join(temp, "final.wav")
+        run(["sox", mixed, "-r", rate, "-c", "1", "-b", "16", final])
+        encode(final, output, quality)
+
+    return Job(stage_path, ["sound", repr(section["items"])], make, os.path.splitext(stage_path)[1])
+
+
+# ---------------------------------------------------------------------------------------------
+# Music from note recipes (content/music/*.txt), rendered by a small synthesizer
+
+
+NOTE_NAMES = {"c": 0, "d": 2, "e": 4, "f": 5, "g": 7, "a": 9, "b": 11}
+
+
+def note_frequency(name):
+    match = re.fullmatch(r"([a-gA-G])([#b]?)(-?\d)", name)
+    if not match:
+        raise RuntimeError("bad note " + name)
+    semitone = NOTE_NAMES[match.group(1).lower()]
+    if match.group(2) == "#":
+        semitone += 1
+    elif match.group(2) == "b":
+        semitone -= 1
+    midi = 12 * (int(match.group(3)) + 1) + semitone
+    return 440.0 * 2 ** ((midi - 69) / 12.0)
+
+
+def render_music(section, rate, output_wav):
+    """Voices play sequences of notes ("E4:2" is E4 for two beats, "r:1" a rest, "C4+E4+G4:4" a chord)."""
+    tempo = float(section_value(section, "tempo", "80"))
+    beat = 60.0 / tempo
+    repeat = int(section_value(section, "repeat", "1"))
+    tracks = []
+    for value in section_values(section, "voice"):
+        settings, _, notes = value.partition(":")
+        parts = dict(p.split("=") for p in settings.split())
+        tracks.append((parts, notes.split()))
+    length = 0.0
+    for parts, notes in tracks:
+        length = max(length, sum(float(n.rpartition(":")[2]) for n in notes) * beat)
+    length *= repeat
+    tail = float(section_value(section, "tail", "0.5"))
+    count = int((length + tail) * rate)
+    mix = [0.0] * count
+    cache = {}
+    for parts, notes in tracks:
+        start = 0.0
+        for _ in range(repeat):
+            for note in notes:
+                pitch, _, beats = note.rpartition(":")
+                duration = float(beats) * beat
+                if pitch != "r":
+                    for single in pitch.split("+"):
+                        key = (repr(sorted(parts.items())), single, duration)
+                        if key not in cache:
+                            cache[key] = note_samples(parts, note_frequency(single), duration, rate)
+                        samples = cache[key]
+                        first = int(start * rate)
+                        last = min(count, first + len(samples))
+                        mix[first:last] = list(map(operator.add, mix[first:last], samples))
+                start += duration
+    peak = max(1e-9, max(abs(s) for s in mix))
+    scale = min(1.0, 0.89 / peak) * 32767
+    pcm = array.array("h", (int(s * scale) for s in mix))
+    with wave.open(output_wav, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(pcm.tobytes())
+
+
+def note_samples(parts, frequency, duration, rate):
+    """One note of a voice: its waveform under an attack, hold and release envelope."""
+    kind = parts.get("wave", "sine")
+    volume = float(parts.get("volume", "0.2"))
+    attack = max(1, int(float(parts.get("attack", "0.02")) * rate))
+    release = max(1, int(float(parts.get("release", "0.3")) * rate))
+    frequency *= 2 ** int(parts.get("octave", "0"))
+    held = int(duration * rate)
+    total = held + release
+    step = 2 * math.pi * frequency / rate
+    decay = float(parts.get("decay", "2.5")) / rate
+    sin = math.sin
+    exp = math.exp
+    if kind == "triangle":
+        wave_at = [2 / math.pi * math.asin(sin(step * n)) for n in range(total)]
+    elif kind == "bell":
+        wave_at = [(0.7 * sin(step * n) + 0.25 * sin(step * n * 2.76) + 0.1 * sin(step * n * 5.4)) * exp(-n * decay)
+                   for n in range(total)]
+    elif kind == "pad":
+        wave_at = [0.6 * sin(step * n) + 0.3 * sin(step * n * 1.004 + 1) + 0.15 * sin(step * n * 2) for n in range(total)]
+    elif kind == "pluck":
+        wave_at = [(sin(step * n) + 0.5 * sin(step * n * 2) * exp(-n * decay * 3)) * exp(-n * decay)
+                   for n in range(total)]
+    else:
+        wave_at = [sin(step * n) for n in range(total)]
+    envelope = [min(1.0, n / attack) if n < held else max(0.0, 1.0 - (n - held) / release) for n in range(total)]
+    return [w * e * volume for w, e in zip(wave_at, envelope)]
+
+
+def music_job(section, source_name):
+    stage_path = section["path"]
+    rate = int(section_value(section, "rate", "22050"))
+    quality = section_value(section, "quality", "2")
+
+    def make(output, temp):
+        wav = os.path.join(temp, "music.wav")
+        render_music(section, rate, wav)
+        if section_value(section, "mix"):
+            shaped = os.path.join(temp, "shaped.wav")
+            run(["sox", wav, shaped] + shlex.split(section_value(section, "mix")))
+            wav = shaped
+        encode(wav, output, quality)
+
+    return Job(stage_path, ["music", repr(section["items"])], make, os.path.splitext(stage_path)[1])
+
+
+def module_job(stage_path, recipe_path, xmwrite):
+    recipe = read_bytes(recipe_path)
+
+    def make(output, temp):
+        run([xmwrite, recipe_path, output])
+
+    return Job(stage_path, ["module", recipe, tool_stamp(xmwrite)], make, ".xm")
+
+
+# ---------------------------------------------------------------------------------------------
+# Pictures (content/pictures/*.txt): each section is one ImageMagick command; the output is appended.
+
+
+def convert_program():
+    for candidate in ("/usr/bin/convert", shutil.which("convert")):
+        if candidate and os.path.exists(candidate):
+            return candidate
+    fail("ImageMagick's convert is missing (run ./setup.sh)")
+
+
+def picture_job(section, convert):
+    stage_path = section["path"]
+    args = shlex.split(section_value(section, "draw", ""))
+    font_dir = "/usr/share/fonts/truetype/dejavu/"
+    args = [a.replace("@fonts/", font_dir) for a in args]
+
+    def make(output, temp):
+        target = os.path.join(temp, "picture" + os.path.splitext(stage_path)[1])
+        run([convert] + args + ["-strip", target])
+        if not os.path.exists(target):
+            raise RuntimeError("convert wrote no picture")
+        shutil.copyfile(target, output)
+
+    return Job(stage_path, ["picture", repr(args)], make, os.path.splitext(stage_path)[1])
+
+
+# ---------------------------------------------------------------------------------------------
+# Fonts (content/fonts/fonts.txt): rendered by fontbake into NAME.png and NAME.xml side by side.
+
+
+def font_jobs(section, fontbake):
+    stage_path = section["path"]  # res/res/fonts/menu
+    source = section_value(section, "font")
+    size = section_value(section, "size", "16")
+    oblique = section_value(section, "oblique", "no") == "yes"
+    source_path = os.path.join("/usr/share/fonts/truetype/dejavu", source)
+    key = ["font", source, size, str(oblique), tool_stamp(fontbake),
+           digest(read_bytes(source_path)) if os.path.exists(source_path) else "missing"]
+    def render(output, temp, extension):
+        base = os.path.join(temp, "font")
+        run([fontbake, source_path, size, base] + (["--oblique"] if oblique else []))
+        shutil.copyfile(base + extension, output)
+
+    return [Job(stage_path + ".png", key + ["png"], lambda o, t: render(o, t, ".png"), ".png"),
+            Job(stage_path + ".xml", key + ["xml"], lambda o, t: render(o, t, ".xml"), ".xml")]
+
+
+# ---------------------------------------------------------------------------------------------
+# Lists that name generated sounds
+
+
+def xml_root(path):
+    try:
+        return ET.parse(path).getroot()
+    except (ET.ParseError, OSError) as error:
+        fail("%s: %s" % (path, error))
+
+
+def story_speech_jobs(voices, espeak_stamp):
+    """Every dialog of plot/plot/dialog_list.xml is spoken from its text file under content/story/res/.
+
+    The speaker is the part of the file name before its first underscore (harbour/orla_kiln.ogg is
+    spoken by orla), so a line's voice is visible wherever the line is named."""
+    jobs = []
+    lists = os.path.join(CONTENT, "story", "plot")
+    for name in ("dialog_list.xml",):
+        root = xml_root(os.path.join(lists, name))
+        for entry in root:
+            file = (entry.findtext("generic/file") or "").replace("\\", "/")
+            if not file:
+                continue
+            text_path = os.path.join(CONTENT, "story", "res", os.path.splitext(file)[0] + ".txt")
+            if not os.path.exists(text_path):
+                continue  # storylint reports the missing text and sound
+            speaker = os.path.basename(file).split("_", 1)[0]
+            with open(text_path, encoding="utf-8-sig") as f:
+                text = f.read()
+            jobs.append(speech_job("plot/dialogs/" + file, text, voices.get(speaker, text_path), espeak_stamp))
+    return jobs
+
+
+def label_speech_jobs(voices, espeak_stamp, recipe_paths):
+    """Interface labels, key names and help are spoken from their name; a label whose file has a
+    sound recipe (the volume screen's test sounds) is made from that instead."""
+    jobs = []
+    xml_dir = os.path.join(CONTENT, "interface", "xml")
+    voice = voices.get("interface", "content/voices.txt")
+    for name in ("ui_sound_list.xml", "keyboard_sound_list.xml", "help_sound_list.xml"):
+        root = xml_root(os.path.join(xml_dir, name))
+        for entry in root.iter("sound"):
+            file = (entry.findtext("file") or "").replace("\\", "/")
+            if not file or ("res/dialogs/" + file) in recipe_paths:
+                continue
+            spoken = entry.findtext("speech") or entry.findtext("name") or ""
+            jobs.append(speech_job("res/dialogs/" + file, spoken, voice, espeak_stamp))
+    return jobs
+
+
+def source_files(source_dir, stage_dir):
+    """Files copied as they are: (stage path, source path)."""
+    result = []
+    for folder, _, files in os.walk(source_dir):
+        for name in files:
+            if name.startswith(".") or name.endswith("~"):
+                continue
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, source_dir).replace(os.sep, "/")
+            result.append((stage_dir + "/" + relative, path))
+    return result
+
+
+# ---------------------------------------------------------------------------------------------
+
+
+def produce(job):
+    target = job.object_path()
+    if os.path.exists(target):
+        return False
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    with tempfile.TemporaryDirectory(dir=CACHE) as temp:
+        output = os.path.join(temp, "out" + job.suffix)
+        job.make(output, temp)
+        os.replace(output, target)
+    return True
+
+
+def place(stage_path, source):
+    """Puts a file into the stage unless an identical one is there."""
+    target = os.path.join(STAGE, stage_path)
+    if os.path.exists(target) and os.path.getsize(target) == os.path.getsize(source) and \
+            read_bytes(target) == read_bytes(source):
+        return
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    shutil.copyfile(source, target)
+
+
+def main():
+    args = sys.argv[1:]
+    if not args or args[0].startswith("-"):
+        fail("usage: build.sh BUILD_DIR [--jobs N] [--no-lint]")
+    build_dir = os.path.abspath(args[0])
+    # Most of a job is waiting for short-lived programs to start, so run more jobs than cores.
+    jobs_count = 4 * (os.cpu_count() or 2)
+    lint = True
+    i = 1
+    while i < len(args):
+        if args[i] == "--jobs" and i + 1 < len(args):
+            jobs_count = max(1, int(args[i + 1]))
+            i += 2
+        elif args[i] == "--no-lint":
+            lint = False
+            i += 1
+        else:
+            fail("unknown option " + args[i])
+    bin_dir = os.path.join(build_dir, "bin")
+    kilnpak = os.path.join(bin_dir, "kilnpak")
+    fontbake = os.path.join(bin_dir, "fontbake")
+    xmwrite = os.path.join(bin_dir, "xmwrite")
+    storylint = os.path.join(bin_dir, "storylint")
+    for tool in ("espeak-ng", "sox", "oggenc"):
+        if shutil.which(tool) is None:
+            fail(tool + " is missing (run ./setup.sh)")
+    if not os.path.exists(fontbake):
+        fail("%s is missing: build the project first" % fontbake)
+
+    started = time.time()
+    os.makedirs(OBJECTS, exist_ok=True)
+    voices = Voices(os.path.join(CONTENT, "voices.txt"))
+    espeak_stamp = run(["espeak-ng", "--version"]).stdout.decode().strip()
+    convert = convert_program()
+
+    jobs = []
+    recipe_paths = set()
+    sounds_dir = os.path.join(CONTENT, "sounds")
+    for name in sorted(os.listdir(sounds_dir)):
+        if name.endswith(".txt"):
+            for section in read_sections(os.path.join(sounds_dir, name)):
+                jobs.append(sound_job(section, name))
+                recipe_paths.add(section["path"])
+    music_dir = os.path.join(CONTENT, "music")
+    for name in sorted(os.listdir(music_dir)):
+        path = os.path.join(music_dir, name)
+        if name.endswith(".txt"):
+            for section in read_sections(path):
+                jobs.append(music_job(section, name))
+        elif name.endswith(".xmr"):
+            if not os.path.exists(xmwrite):
+                fail("%s is missing: build the project first" % xmwrite)
+            jobs.append(module_job("plot/music/" + name[:-4] + ".xm", path, xmwrite))
+    pictures_dir = os.path.join(CONTENT, "pictures")
+    for name in sorted(os.listdir(pictures_dir)):
+        if name.endswith(".txt"):
+            for section in read_sections(os.path.join(pictures_dir, name)):
+                jobs.append(picture_job(section, convert))
+    for section in read_sections(os.path.join(CONTENT, "fonts", "fonts.txt")):
+        jobs.extend(font_jobs(section, fontbake))
+    jobs.extend(story_speech_jobs(voices, espeak_stamp))
+    jobs.extend(label_speech_jobs(voices, espeak_stamp, recipe_paths))
+
+    seen = {}
+    for job in jobs:
+        if job.stage_path in seen:
+            fail("two recipes make " + job.stage_path)
+        seen[job.stage_path] = job
+
+    made = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs_count) as pool:
+        futures = {pool.submit(produce, job): job for job in jobs}
+        for future in concurrent.futures.as_completed(futures):
+            try:
+                if future.result():
+                    made += 1
+            except RuntimeError as error:
+                fail("%s: %s" % (futures[future].stage_path, error))
+
+    # Lay out the stage: copied sources and generated files; anything else there is stale.
+    wanted = {}
+    wanted.update(dict(source_files(os.path.join(CONTENT, "story", "plot"), "plot/plot")))
+    wanted.update(dict(source_files(os.path.join(CONTENT, "story", "res"), "plot/res")))
+    wanted.update(dict(source_files(os.path.join(CONTENT, "interface", "xml"), "res/res/xml")))
+    for job in jobs:
+        wanted[job.stage_path] = job.object_path()
+    for stage_path, source in wanted.items():
+        place(stage_path, source)
+    for folder, _, files in os.walk(STAGE):
+        for name in files:
+            relative = os.path.relpath(os.path.join(folder, name), STAGE).replace(os.sep, "/")
+            if relative not in wanted:
+                os.remove(os.path.join(folder, name))
+
+    if lint and os.path.exists(storylint):
+        result = subprocess.run([storylint, STAGE])
+        if result.returncode != 0:
+            fail("storylint found errors in the content (above)")
+
+    if not os.path.exists(kilnpak):
+        fail("%s is missing: build the project first" % kilnpak)
+    packed = 0
+    for root, category in ARCHIVES:
+        folder = os.path.join(STAGE, root, category)
+        os.makedirs(folder, exist_ok=True)
+        manifest = sorted((p, os.path.getsize(os.path.join(STAGE, p)), wanted[p]) for p in wanted
+                          if p.startswith(root + "/" + category + "/"))
+        stamp = digest(repr(manifest), tool_stamp(kilnpak), str(BLOCK_SIZE))
+        archive = os.path.join(DATA, root, category + ".pak")
+        stamp_path = os.path.join(CACHE, "packed", root + "_" + category + ".stamp")
+        if os.path.exists(archive) and os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
+            continue
+        os.makedirs(os.path.dirname(archive), exist_ok=True)
+        os.makedirs(os.path.dirname(stamp_path), exist_ok=True)
+        temp_archive = archive + ".new"
+        run([kilnpak, "create", temp_archive, folder, "--block-size", str(BLOCK_SIZE)])
+        os.replace(temp_archive, archive)
+        with open(stamp_path, "w") as f:
+            f.write(stamp)
+        packed += 1
+
+    total = sum(os.path.getsize(os.path.join(DATA, r, c + ".pak")) for r, c in ARCHIVES)
+    print("content: %d files, %d made, %d archives packed, %.1f MiB in data/, %.1f s" %
+          (len(wanted), made, packed, total / 1048576.0, time.time() - started))
+
+
+if __name__ == "__main__":
+    main()

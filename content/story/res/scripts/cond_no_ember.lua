@@ -1,0 +1,2 @@
+require("plot/res/scripts/common.lua")
+offer_if(not has("Glass", "Ember vial"))

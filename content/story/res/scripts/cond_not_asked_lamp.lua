@@ -1,0 +1,2 @@
+require("plot/res/scripts/common.lua")
+offer_if(not flag("asked_lamp"))

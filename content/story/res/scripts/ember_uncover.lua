@@ -1,0 +1,2 @@
+require("plot/res/scripts/common.lua")
+ag:ActivateOnlyOneObject("Glass", "Ember vial")

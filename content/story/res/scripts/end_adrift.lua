@@ -1,0 +1,3 @@
+require("plot/res/scripts/common.lua")
+-- An ending that offers a second try from the last place the story saved.
+ag:EndGame("images/endings/adrift.png", true)

@@ -1,0 +1,2 @@
+require("plot/res/scripts/common.lua")
+set_flag("hale_helped")

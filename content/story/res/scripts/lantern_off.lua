@@ -1,0 +1,3 @@
+require("plot/res/scripts/common.lua")
+ag:DeactivateItem("Tools", "Lantern")
+lantern_lit = false

@@ -1,0 +1,2 @@
+require("plot/res/scripts/common.lua")
+give("Glass", "Ember vial")
