@@ -1,0 +1,71 @@
+#include "sound/Sound.h"
+
+#include "kiln/vfs/Vfs.h"
+
+#include <string_view>
+
+namespace Echowood::Sound {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// "ch1/intro.ogg" gives "ch1/intro.txt"; a name without any "." gives ".txt" alone.
+Kiln::NarrowString TextPath(const Kiln::NarrowString& soundPath) {
+    size_t dot = soundPath.rfind('.');
+    Kiln::NarrowString stem =
+        dot == Kiln::NarrowString::npos ? Kiln::NarrowString() : soundPath.substr(0, dot);
+    return stem + ".txt";
+}
+
+} // namespace
+
+Kiln::WideString ReplaceLineBreaks(const Kiln::WideString& text) {
+    Kiln::WideString result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == u'\r') {
+            result.push_back(u' ');
+            if (i + 1 < text.size()) {
+                ++i;
+                if (text[i] != u'\n') {
+                    result.push_back(text[i]);
+                }
+            }
+        } else if (c == u'\n') {
+            result.push_back(u' ');
+        } else {
+            result.push_back(c);
+        }
+    }
+    return result;
+}
+
+const Kiln::WideString& Dialog::GetText() {
+    if (textLoaded) {
+        return text;
+    }
+    textLoaded = true;
+    Kiln::SmartPtr<Kiln::File> textFile = Kiln::Vfs::Open(TextPath(textFolder + file));
+    if (!textFile) {
+        return text;
+    }
+    Kiln::NarrowString bytes;
+    char piece[1024];
+    for (;;) {
+        size_t got = textFile->Read(piece, sizeof piece);
+        if (got == 0) {
+            break;
+        }
+        bytes.append(piece, got);
+    }
+    std::string_view content(bytes);
+    if (content.starts_with(kByteOrderMark)) {
+        content.remove_prefix(kByteOrderMark.size());
+    }
+    text = ReplaceLineBreaks(Kiln::Utf8ToWide(Kiln::NarrowString(content)));
+    return text;
+}
+
+} // namespace Echowood::Sound
