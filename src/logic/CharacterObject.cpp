@@ -1,0 +1,56 @@
+#include "logic/CharacterObject.h"
+
+#include "logic/XmlValue.h"
+
+namespace Echowood::Logic {
+
+namespace {
+
+// Story files name scripts relative to the story's resource folder, with either separator.
+Kiln::NarrowString ScriptPath(Kiln::NarrowString name) {
+    if (name.empty()) {
+        return name;
+    }
+    for (char& c : name) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return "plot/res/" + name;
+}
+
+} // namespace
+
+void CharacterObject::Read(const Kiln::XmlElement& element) {
+    GetXmlValue(element, "id", id, true);
+    GetXmlValue(element, "name", name, true);
+    GetXmlValue(element, "image", image, true);
+    GetXmlValue(element, "list_image", listImage, true);
+    GetXmlValue(element, "list_description", listDescription, true);
+    GetXmlValue(element, "active_description", activeDescription, false);
+    GetXmlValue(element, "inactive_description", inactiveDescription, true);
+    GetXmlValue(element, "activation_lua_script", activationScript, false);
+    activationScript = ScriptPath(activationScript);
+    GetXmlValue(element, "deactivation_lua_script", deactivationScript, false);
+    deactivationScript = ScriptPath(deactivationScript);
+    GetXmlValue(element, "activation_sound", activationSound, false);
+    GetXmlValue(element, "deactivation_sound", deactivationSound, false);
+}
+
+bool CharacterObject::Activate() {
+    if (active) {
+        return false;
+    }
+    active = true;
+    return true;
+}
+
+bool CharacterObject::Deactivate() {
+    if (!active) {
+        return false;
+    }
+    active = false;
+    return true;
+}
+
+} // namespace Echowood::Logic
