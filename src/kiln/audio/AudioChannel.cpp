@@ -1,0 +1,209 @@
+#include "kiln/audio/AudioChannel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace Kiln {
+
+namespace {
+
+// Index of a supported rate, or -1.
+int RateIndex(int32_t frequency) {
+    switch (frequency) {
+    case 11025:
+        return 0;
+    case 22050:
+        return 1;
+    case 44100:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+template <class Sample>
+Sample Load(const uint8_t* at) {
+    Sample value;
+    std::memcpy(&value, at, sizeof(Sample));
+    return value;
+}
+
+template <class Sample>
+void Store(uint8_t* at, int32_t value) {
+    Sample sample = static_cast<Sample>(value);
+    std::memcpy(at, &sample, sizeof(Sample));
+}
+
+// Turns `groups` groups of `down` source frames (`sourceChannels` wide) into groups of `up`
+// output frames (`outputChannels` wide). Each output sample is the sum of the source samples that
+// fall on it divided by their number (C division, truncating toward zero): averaging when the
+// source is faster, summing left and right into mono, repeating frames when the source is slower.
+template <class Sample>
+void Convert(const uint8_t* in, uint8_t* out, int32_t groups, int32_t down, int32_t up,
+             int32_t sourceChannels, int32_t outputChannels) {
+    constexpr int32_t size = sizeof(Sample);
+    for (int32_t group = 0; group < groups; ++group) {
+        const uint8_t* source = in + group * down * sourceChannels * size;
+        uint8_t* target = out + group * up * outputChannels * size;
+        if (sourceChannels == outputChannels) {
+            for (int32_t c = 0; c < sourceChannels; ++c) {
+                int32_t sum = 0;
+                for (int32_t f = 0; f < down; ++f) {
+                    sum += Load<Sample>(source + (f * sourceChannels + c) * size);
+                }
+                const int32_t value = sum / down;
+                for (int32_t k = 0; k < up; ++k) {
+                    Store<Sample>(target + (k * outputChannels + c) * size, value);
+                }
+            }
+        } else {
+            int32_t sum = 0;
+            for (int32_t s = 0; s < down * sourceChannels; ++s) {
+                sum += Load<Sample>(source + s * size);
+            }
+            const int32_t value = sum / (down * sourceChannels);
+            for (int32_t s = 0; s < up * outputChannels; ++s) {
+                Store<Sample>(target + s * size, value);
+            }
+        }
+    }
+}
+
+template <class Sample>
+void AddSaturated(uint8_t* mix, const uint8_t* add, int32_t samples) {
+    constexpr int32_t low = std::numeric_limits<Sample>::min();
+    constexpr int32_t high = std::numeric_limits<Sample>::max();
+    for (int32_t i = 0; i < samples; ++i) {
+        int32_t sum =
+            int32_t{Load<Sample>(mix + i * sizeof(Sample))} + Load<Sample>(add + i * sizeof(Sample));
+        Store<Sample>(mix + i * sizeof(Sample), std::clamp(sum, low, high));
+    }
+}
+
+} // namespace
+
+AudioChannel::AudioChannel(const AudioFormat& outputFormat, SmartPtr<AudioSource> played)
+    : source(std::move(played)), mixerFormat(outputFormat) {
+    record = GetWeakReference();
+    const AudioFormat& sourceFormat = source->GetFormat();
+    const int mixerRate = RateIndex(mixerFormat.frequency);
+    const int sourceRate = RateIndex(sourceFormat.frequency);
+    rateRatio = (mixerRate < 0 || sourceRate < 0) ? SameRate : SameRate + mixerRate - sourceRate;
+    if (sourceFormat.channels == mixerFormat.channels) {
+        channelConversion = SameChannels;
+    } else {
+        channelConversion = mixerFormat.channels < sourceFormat.channels ? StereoToMono : MonoToStereo;
+    }
+}
+
+bool AudioChannel::CanPlay(const AudioFormat& mixerFormat, const AudioFormat& sourceFormat) {
+    auto known = [](const AudioFormat& format) {
+        return (format.sampleFormat == SampleS16 || format.sampleFormat == SampleS8) &&
+               (format.channels == 1 || format.channels == 2) && RateIndex(format.frequency) >= 0;
+    };
+    return known(mixerFormat) && known(sourceFormat) && sourceFormat.sampleFormat == mixerFormat.sampleFormat;
+}
+
+int32_t AudioChannel::ScratchBytes(const AudioFormat& mixerFormat, int32_t bytes) {
+    const int32_t channelFactor = mixerFormat.channels == 1 ? 2 : 1;
+    const int32_t rateFactor = mixerFormat.frequency == 11025 ? 4 : (mixerFormat.frequency == 22050 ? 2 : 1);
+    return bytes + bytes * channelFactor * rateFactor;
+}
+
+void AudioChannel::AddEffect(SmartPtr<AudioEffect> effect) {
+    if (!effect) {
+        return;
+    }
+    std::lock_guard lock(effectLock);
+    effects.push_back(std::move(effect));
+}
+
+bool AudioChannel::RemoveEffect(const AudioEffect* effect) {
+    SmartPtr<AudioEffect> removed; // released after the lock, off the mixing thread's path
+    std::lock_guard lock(effectLock);
+    auto found = std::find(effects.begin(), effects.end(), effect);
+    if (found == effects.end()) {
+        return false;
+    }
+    removed = std::move(*found);
+    effects.erase(found);
+    return true;
+}
+
+int32_t AudioChannel::ReadSource(uint8_t* buffer, int32_t bytes) {
+    auto read = [&](uint8_t* at, int32_t wanted) { return std::clamp(source->Read(at, wanted), 0, wanted); };
+    if (!IsLooping()) {
+        return read(buffer, bytes);
+    }
+    const int32_t frame = std::max(source->GetFormat().FrameBytes(), 1);
+    int32_t got = 0;
+    int32_t atLastRewind = -1;
+    for (;;) {
+        got += read(buffer + got, bytes - got);
+        if (got >= bytes) {
+            return got;
+        }
+        // A partial frame at the end of the data would shift every sample after the rewind.
+        got -= got % frame;
+        // A whole trip through the data that gave no frame: the source yields nothing even after
+        // a rewind, so the channel ends instead of stalling this thread.
+        if (got == atLastRewind) {
+            return got;
+        }
+        atLastRewind = got;
+        source->Rewind();
+    }
+}
+
+int32_t AudioChannel::ReadConverted(uint8_t* scratch, int32_t bytes) {
+    if (rateRatio == SameRate && channelConversion == SameChannels) {
+        return ReadSource(scratch, bytes);
+    }
+    const int32_t sampleBytes = mixerFormat.BytesPerSample();
+    const int32_t down = rateRatio == FourTimesFaster ? 4 : (rateRatio == TwiceFaster ? 2 : 1);
+    const int32_t up = rateRatio == FourTimesSlower ? 4 : (rateRatio == TwiceSlower ? 2 : 1);
+    const int32_t sourceChannels = source->GetFormat().channels;
+    const int32_t outputChannels = mixerFormat.channels;
+    const int32_t outputGroup = up * outputChannels * sampleBytes;
+    const int32_t sourceGroup = down * sourceChannels * sampleBytes;
+    const int32_t groups = bytes / outputGroup;
+    // The source data goes behind the output area, so converting never overwrites unread input.
+    uint8_t* input = scratch + bytes;
+    const int32_t done = ReadSource(input, groups * sourceGroup) / sourceGroup;
+    if (sampleBytes == 2) {
+        Convert<int16_t>(input, scratch, done, down, up, sourceChannels, outputChannels);
+    } else {
+        Convert<int8_t>(input, scratch, done, down, up, sourceChannels, outputChannels);
+    }
+    return done * outputGroup;
+}
+
+int32_t AudioChannel::Mix(uint8_t* mixBuffer, uint8_t* scratch, int32_t bytes) {
+    if (IsPaused()) {
+        return bytes;
+    }
+    int32_t valid = ReadConverted(scratch, bytes);
+    if (valid <= 0) {
+        return 0;
+    }
+    {
+        std::lock_guard lock(effectLock);
+        for (size_t i = 0; i < effects.size();) {
+            valid = std::clamp(effects[i]->Process(scratch, bytes, valid), 0, bytes);
+            if (effects[i]->IsFinished()) {
+                effects.erase(effects.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+    }
+    if (mixerFormat.BytesPerSample() == 2) {
+        AddSaturated<int16_t>(mixBuffer, scratch, valid / 2);
+    } else {
+        AddSaturated<int8_t>(mixBuffer, scratch, valid);
+    }
+    return valid;
+}
+
+} // namespace Kiln
