@@ -158,9 +158,10 @@ size_t CompressedFile::DecodeStream(uint8_t* output, size_t outputSize, int64_t 
 
 void CompressedFile::DecodeTo(size_t target) {
     while (produced < target && !blockEnded) {
-        if (inputPosition == inputLength && !FillInput()) {
-            blockEnded = true;
-            break;
+        // With the input used up the decoder may still hold the bits of the last symbols, so
+        // it is asked once more before the block counts as ended.
+        if (inputPosition == inputLength) {
+            FillInput();
         }
         SizeT available = inputLength - inputPosition;
         ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;

@@ -32,44 +32,49 @@ bool ReadExactly(CompressedFile& file, std::vector<uint8_t>& bytes, size_t size)
 
 } // namespace
 
-bool PakMount::Load(const NarrowString& archivePath) {
+PakMount::LoadResult PakMount::Load(const NarrowString& archivePath) {
     std::lock_guard<std::mutex> guard(lock);
     directory.clear();
     names.assign(1, 0);
     if (!archive.Open(archivePath)) {
-        return false;
+        return LoadResult::Unusable;
     }
     int64_t streamSize = archive.Size();
     uint8_t word[4];
     if (archive.Read(word, 4) != 4) {
-        return false;
+        return LoadResult::Unusable;
     }
     int32_t entryCount = ReadLe32(word);
-    if (entryCount <= 0 || entryCount > Pak::kMaxEntries || 8 + 12 * int64_t{entryCount} > streamSize) {
-        return false;
+    if (entryCount <= 0) {
+        return LoadResult::Empty;
+    }
+    if (entryCount > Pak::kMaxEntries || 8 + 12 * int64_t{entryCount} > streamSize) {
+        return LoadResult::Unusable;
     }
     std::vector<uint8_t> records;
     if (!ReadExactly(archive, records, 12 * static_cast<size_t>(entryCount)) || archive.Read(word, 4) != 4) {
-        return false;
+        return LoadResult::Unusable;
     }
     int32_t nameSize = ReadLe32(word);
     if (nameSize < 0 || nameSize > Pak::kMaxNameBlockSize ||
         archive.Tell() + int64_t{nameSize} > streamSize) {
-        return false;
+        return LoadResult::Unusable;
     }
     std::vector<uint8_t> nameBlock;
     if (!ReadExactly(archive, nameBlock, static_cast<size_t>(nameSize))) {
-        return false;
+        return LoadResult::Unusable;
     }
     names.assign(nameBlock.begin(), nameBlock.end());
     names.push_back(0);
 
     directory.resize(static_cast<size_t>(entryCount));
+    bool repaired = false;
     for (size_t i = 0; i < directory.size(); ++i) {
         PakEntry& entry = directory[i];
         entry.nameOffset = ReadLe32(records.data() + 12 * i);
         entry.dataOffset = ReadLe32(records.data() + 12 * i + 4);
         entry.size = ReadLe32(records.data() + 12 * i + 8);
+        PakEntry read = entry;
         if (entry.nameOffset < 0 || entry.nameOffset >= nameSize) {
             entry.nameOffset = nameSize; // the extra zero byte: an empty name
         }
@@ -78,8 +83,10 @@ bool PakMount::Load(const NarrowString& archivePath) {
             entry.size = 0;
         }
         entry.size = static_cast<int32_t>(std::min<int64_t>(entry.size, streamSize - entry.dataOffset));
+        repaired = repaired || read.nameOffset != entry.nameOffset || read.dataOffset != entry.dataOffset ||
+                   read.size != entry.size;
     }
-    return true;
+    return repaired ? LoadResult::Repaired : LoadResult::Loaded;
 }
 
 const char* PakMount::EntryName(int index) const {

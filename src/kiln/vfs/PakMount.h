@@ -37,9 +37,14 @@ class PakMount : public VfsMount {
 public:
     PakMount(const NarrowString& point, int mountFlags) : VfsMount(point, mountFlags) {}
 
-    // Opens the archive at the native path and reads its directory; false when the archive is
-    // empty or unusable (the mount is then empty).
-    bool Load(const NarrowString& archivePath);
+    enum class LoadResult {
+        Loaded,
+        Empty,    // an intact archive without entries (a count of 0 or less)
+        Unusable, // no container, or a directory that does not fit the stream: mounts empty
+        Repaired, // entries pointed outside the stream and were cut to it
+    };
+    // Opens the archive at the native path and reads its directory.
+    LoadResult Load(const NarrowString& archivePath);
 
     SmartPtr<File> Open(const NarrowString& relativePath) override;
     SmartPtr<File> Create(const NarrowString&) override { return nullptr; }
