@@ -3,6 +3,7 @@
 #include "kiln/audio/AudioBuffer.h"
 #include "kiln/audio/AudioOgg.h"
 #include "kiln/audio/AudioWave.h"
+#include "kiln/audio/AudioXM.h"
 #include "kiln/vfs/Vfs.h"
 
 #include <memory>
@@ -20,6 +21,11 @@ SmartPtr<AudioSource> LoadOgg(const NarrowString& path, int32_t* outDurationMs) 
     return AudioOgg::Open(Vfs::Open(path), outDurationMs);
 }
 
+// A module's length is unknown (it plays endlessly): `outDurationMs` is left alone.
+SmartPtr<AudioSource> LoadXM(const NarrowString& path, int32_t*) {
+    return AudioXM::Open(path);
+}
+
 struct Loader {
     std::string_view extension;
     SmartPtr<AudioSource> (*load)(const NarrowString& path, int32_t* outDurationMs);
@@ -29,6 +35,7 @@ struct Loader {
 constexpr Loader kLoaders[] = {
     {".wav", LoadWave},
     {".ogg", LoadOgg},
+    {".xm", LoadXM},
 };
 
 } // namespace

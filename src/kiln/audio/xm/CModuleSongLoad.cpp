@@ -5,7 +5,7 @@
 
 namespace Kiln::ModulePlayer {
 
-// Kept apart from the parser so that tools and tests that load from memory need no file system.
+// Kept apart from the parser, which works on bytes in memory and never touches a file.
 bool CModuleSong::Load(const NarrowString& path) {
     SmartPtr<File> file = Vfs::Open(path);
     if (!file || !file->IsOpen()) {
