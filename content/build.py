@@ -590,8 +590,12 @@ def main():
             if relative not in wanted:
                 os.remove(os.path.join(folder, name))
 
-    if lint and os.path.exists(storylint):
-        result = subprocess.run([storylint, STAGE])
+    if lint:
+        if not os.path.exists(storylint):
+            fail("%s is missing: build the project first" % storylint)
+        result = subprocess.run([storylint, STAGE], stdout=subprocess.PIPE)
+        output = result.stdout.decode("utf-8", "replace")
+        print(output if result.returncode != 0 else output.splitlines()[-1], end="\n")
         if result.returncode != 0:
             fail("storylint found errors in the content (above)")
 
