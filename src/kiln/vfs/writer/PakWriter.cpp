@@ -6,8 +6,10 @@
 #include "kiln/vfs/VfsMount.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <lzma/LzmaEnc.h>
+#include <thread>
 
 namespace Kiln {
 
@@ -124,28 +126,52 @@ bool PakWriter::BuildContainer(const std::vector<uint8_t>& stream, const Options
     size_t blockCount = std::max<size_t>(1, (stream.size() + blockSize - 1) / blockSize);
     CLzmaEncProps properties = EncoderProperties(blockSize);
 
+    // Blocks are independent streams, so they are compressed in parallel; the result does not
+    // depend on the number of threads.
+    std::vector<std::vector<uint8_t>> compressedBlocks(blockCount);
+    std::atomic<size_t> nextBlock{0};
+    auto compressBlocks = [&] {
+        std::vector<uint8_t> packed;
+        for (size_t block = nextBlock++; block < blockCount; block = nextBlock++) {
+            size_t start = std::min(block * blockSize, stream.size());
+            size_t length = std::min<size_t>(blockSize, stream.size() - start);
+            size_t limit = length;
+            if (options.storage == BlockStorage::Chosen) {
+                limit = static_cast<size_t>(static_cast<double>(length) * (1.0 - kMinimumSaving));
+            } else if (options.storage == BlockStorage::Compressed) {
+                limit = length + length / 2 + 64;
+            }
+            if (options.storage != BlockStorage::Raw && length > 0 &&
+                Compress(stream.data() + start, length, properties, limit, packed)) {
+                compressedBlocks[block] = packed;
+            }
+        }
+    };
+    unsigned threadCount = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16);
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < threadCount && i < blockCount; ++i) {
+        threads.emplace_back(compressBlocks);
+    }
+    compressBlocks();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+
     std::vector<uint8_t> data;
     std::vector<uint8_t> table;
     std::vector<uint8_t> packed;
     Statistics counts;
     counts.blocks = blockCount;
     for (size_t block = 0; block < blockCount; ++block) {
-        size_t start = block * blockSize;
-        size_t length = std::min<size_t>(blockSize, stream.size() - std::min(start, stream.size()));
-        const uint8_t* bytes = stream.data() + std::min(start, stream.size());
-        size_t limit = length;
-        if (options.storage == BlockStorage::Chosen) {
-            limit = static_cast<size_t>(static_cast<double>(length) * (1.0 - kMinimumSaving));
-        } else if (options.storage == BlockStorage::Compressed) {
-            limit = length + length / 2 + 64;
-        }
-        bool compressed = options.storage != BlockStorage::Raw && length > 0 &&
-                          Compress(bytes, length, properties, limit, packed);
+        size_t start = std::min(block * blockSize, stream.size());
+        size_t length = std::min<size_t>(blockSize, stream.size() - start);
+        bool compressed = !compressedBlocks[block].empty();
         if (compressed) {
-            data.insert(data.end(), packed.begin(), packed.end());
+            data.insert(data.end(), compressedBlocks[block].begin(), compressedBlocks[block].end());
             ++counts.compressedBlocks;
         } else {
-            data.insert(data.end(), bytes, bytes + length);
+            data.insert(data.end(), stream.begin() + static_cast<long>(start),
+                        stream.begin() + static_cast<long>(start + length));
         }
         if (data.size() > Container::kOffsetMask) {
             error = "archive too large";
