@@ -1,6 +1,8 @@
 #include "sound/Sound.h"
 
+#include "kiln/audio/LoadAudio.h"
 #include "kiln/vfs/Vfs.h"
+#include "sound/SoundChannel.h"
 
 #include <string_view>
 
@@ -40,6 +42,22 @@ Kiln::WideString ReplaceLineBreaks(const Kiln::WideString& text) {
         }
     }
     return result;
+}
+
+void Sound::Play(SoundChannel& channel, int& outDurationMs, int startOffsetMs) const {
+    channel.Play(path, outDurationMs, startOffsetMs);
+}
+
+void Sound::PlayLooped(SoundChannel& channel) const {
+    channel.PlayLooped(path);
+}
+
+int Sound::GetDuration() const {
+    int32_t durationMs = 0;
+    if (!Kiln::LoadAudio(path, &durationMs, false)) {
+        return 0;
+    }
+    return durationMs;
 }
 
 const Kiln::WideString& Dialog::GetText() {

@@ -56,7 +56,16 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
 }
 
 void WriteWav(const std::filesystem::path& file, int frames, int16_t value, int frequency, int channels) {
-    const uint32_t dataBytes = static_cast<uint32_t>(frames) * channels * 2;
+    WriteWav(file, {{frames, value}}, frequency, channels);
+}
+
+void WriteWav(const std::filesystem::path& file, const std::vector<std::pair<int, int16_t>>& pieces,
+              int frequency, int channels) {
+    uint32_t frames = 0;
+    for (const auto& piece : pieces) {
+        frames += static_cast<uint32_t>(piece.first);
+    }
+    const uint32_t dataBytes = frames * channels * 2;
     std::string wav = "RIFF";
     PutU32(wav, 36 + dataBytes);
     wav += "WAVEfmt ";
@@ -69,10 +78,23 @@ void WriteWav(const std::filesystem::path& file, int frames, int16_t value, int 
     PutU16(wav, 16);
     wav += "data";
     PutU32(wav, dataBytes);
-    for (int i = 0; i < frames * channels; ++i) {
-        PutU16(wav, static_cast<uint16_t>(value));
+    for (const auto& [pieceFrames, value] : pieces) {
+        for (int i = 0; i < pieceFrames * channels; ++i) {
+            PutU16(wav, static_cast<uint16_t>(value));
+        }
     }
     WriteText(file, wav);
+}
+
+void MakeStory(const std::filesystem::path& fixture, const std::filesystem::path& root) {
+    std::filesystem::copy(fixture / "data", root / "data", std::filesystem::copy_options::recursive);
+    std::ifstream list(fixture / "sounds.txt");
+    std::string path;
+    int milliseconds = 0;
+    int level = 0;
+    while (list >> path >> milliseconds >> level) {
+        WriteWav(root / path, Frames(milliseconds), static_cast<int16_t>(level));
+    }
 }
 
 void MountContent(const std::filesystem::path& root) {

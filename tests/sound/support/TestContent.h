@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TestContent {
@@ -34,10 +35,18 @@ void WriteText(const std::filesystem::path& file, const std::string& text);
 void WriteWav(const std::filesystem::path& file, int frames, int16_t value, int frequency = 44100,
               int channels = 2);
 
+// The same with pieces of different levels one after another: {frames, level}, ...
+void WriteWav(const std::filesystem::path& file, const std::vector<std::pair<int, int16_t>>& pieces,
+              int frequency = 44100, int channels = 2);
+
 // Frames of `milliseconds` at `frequency`.
 inline int Frames(int milliseconds, int frequency = 44100) {
     return static_cast<int>(static_cast<int64_t>(milliseconds) * frequency / 1000);
 }
+
+// Copies the story fixture folder `fixture` (its data/ folder) into `root` and generates the WAV
+// files its "sounds.txt" lists, one a line: path below the fixture, milliseconds, sample level.
+void MakeStory(const std::filesystem::path& fixture, const std::filesystem::path& root);
 
 // Initialises the virtual file system and mounts `root`/data/ as the game does for authors: the
 // ten content folders (data/plot/plot/ for data/plot/plot.pak, ...), created empty where missing,

@@ -1,0 +1,171 @@
+#include "sound/SoundChannel.h"
+
+#include "Log.h"
+#include "kiln/audio/LoadAudio.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Echowood::Sound {
+
+namespace {
+
+// Seconds as the effects' 22.10 fixed point.
+int32_t FixedSeconds(float seconds) {
+    return static_cast<int32_t>(seconds * 1024.0);
+}
+
+// Moves `source` to `offsetMs` into its data when it can seek (it knows its length) and returns
+// the offset it now starts at. An offset past the end leaves it at the end: the part still to
+// be heard is then empty.
+int SeekTo(Kiln::AudioSource& source, int offsetMs) {
+    const Kiln::AudioFormat& format = source.GetFormat();
+    const int32_t length = source.GetLength();
+    if (offsetMs <= 0 || length <= 0 || format.FrameBytes() <= 0) {
+        return 0;
+    }
+    const int64_t frames = static_cast<int64_t>(offsetMs) * format.frequency / 1000;
+    const int64_t lastFrame = length / format.FrameBytes();
+    source.Seek(static_cast<int32_t>(std::min(frames, lastFrame) * format.FrameBytes()));
+    return offsetMs;
+}
+
+} // namespace
+
+SoundChannel::SoundChannel(int initialLevel) : volumeLevel(initialLevel + 6) {}
+
+SoundChannel::~SoundChannel() {
+    StopNow();
+}
+
+void SoundChannel::Play(const Kiln::NarrowString& path, int& outDurationMs, int startOffset) {
+    if (IsPlaying()) {
+        Stop();
+    } else {
+        fadeOutLeft = 0;
+    }
+    if (path.empty()) {
+        return;
+    }
+    source = Kiln::LoadAudio(path, &outDurationMs, false);
+    name = path;
+    startOffsetMs = source ? SeekTo(*source, startOffset) : 0;
+    volumeEffect = nullptr;
+    fadeInEffect = nullptr;
+    fadeOutEffect = nullptr;
+    if (!source) {
+        Log(LogLevel::Error, "SOUND ERROR Invalid sound used: " + path);
+    }
+    loop = false;
+    pending = true;
+}
+
+void SoundChannel::PlayLooped(const Kiln::NarrowString& path) {
+    int durationMs = 0;
+    Play(path, durationMs, 0);
+    loop = true;
+}
+
+void SoundChannel::PlaySource() {
+    pending = false;
+    if (!source || !mixer) {
+        return;
+    }
+    channel = mixer->Play(source);
+    Kiln::SmartPtr<Kiln::AudioChannel> live = mixer->Acquire(channel);
+    if (live) {
+        if (fadeInTime > 0) {
+            Kiln::SmartPtr<Kiln::EffectFadeIn> fade =
+                Kiln::MakeShared<Kiln::EffectFadeIn>(mixer->GetFormat(), FixedSeconds(fadeInTime));
+            fadeInEffect = fade.Get();
+            live->AddEffect(fade);
+        }
+        live->SetLoop(loop);
+    } else {
+        Log(LogLevel::Error, "SOUND ERROR Invalid sound source" + name);
+    }
+    ApplyVolume();
+}
+
+void SoundChannel::Stop() {
+    if (stopping) {
+        return;
+    }
+    fadeOutLeft = fadeOutTime;
+    if (fadeOutTime > 0 && mixer) {
+        if (Kiln::SmartPtr<Kiln::AudioChannel> live = mixer->Acquire(channel)) {
+            Kiln::SmartPtr<Kiln::EffectFadeOut> fade =
+                Kiln::MakeShared<Kiln::EffectFadeOut>(mixer->GetFormat(), FixedSeconds(fadeOutTime));
+            fadeOutEffect = fade.Get();
+            live->AddEffect(fade);
+        }
+    }
+    stopping = true;
+}
+
+void SoundChannel::StopNow() {
+    if (mixer) {
+        mixer->Remove(channel);
+    }
+    volumeEffect = nullptr;
+    fadeInEffect = nullptr;
+    fadeOutEffect = nullptr;
+    channel.Reset();
+    // A file that waits for this fade keeps its name for the messages of its own start.
+    if (!pending) {
+        name.clear();
+    }
+    stopping = false;
+}
+
+void SoundChannel::SetVolume(int level) {
+    const int newLevel = level >= 1 && level <= 10 ? level + 6 : 0;
+    if (newLevel != volumeLevel) {
+        volumeLevel = newLevel;
+        ApplyVolume();
+    }
+}
+
+bool SoundChannel::IsPlaying() const {
+    return pending || IsAlive();
+}
+
+bool SoundChannel::IsAlive() const {
+    return mixer && mixer->Acquire(channel);
+}
+
+void SoundChannel::Update(float seconds) {
+    if (fadeOutLeft > 0) {
+        if (IsAlive()) {
+            fadeOutLeft = std::max(0.0f, fadeOutLeft - seconds);
+        } else {
+            StopNow();
+            fadeOutLeft = 0;
+        }
+    }
+    if (fadeOutLeft <= 0 && stopping) {
+        StopNow();
+    }
+    if (pending && fadeOutLeft <= 0) {
+        PlaySource();
+    }
+}
+
+void SoundChannel::ApplyVolume() {
+    if (!mixer) {
+        return;
+    }
+    Kiln::SmartPtr<Kiln::AudioChannel> live = mixer->Acquire(channel);
+    if (!live) {
+        return;
+    }
+    if (volumeEffect) {
+        live->RemoveEffect(volumeEffect);
+    }
+    Kiln::SmartPtr<Kiln::EffectVolumeShift> volume =
+        Kiln::MakeShared<Kiln::EffectVolumeShift>(mixer->GetFormat(), 16 - volumeLevel);
+    volumeEffect = volume.Get();
+    live->AddEffect(volume);
+}
+
+} // namespace Echowood::Sound

@@ -1,0 +1,250 @@
+#include "sound/SoundPlayer.h"
+
+#include "Log.h"
+#include "sound/SoundManager.h"
+
+namespace Echowood::Sound {
+
+namespace {
+
+constexpr float kMusicFadeIn = 0.25f;
+constexpr float kFadeOut = 0.15f;
+
+const Logic::ID& FirstNonEmpty(const Logic::ID& fallbackB, const Logic::ID& fallbackA,
+                               const Logic::ID& preferred) {
+    if (preferred.IsValid()) {
+        return preferred;
+    }
+    return fallbackA.IsValid() ? fallbackA : fallbackB;
+}
+
+} // namespace
+
+SoundPlayer::SoundPlayer(SoundManager& sounds)
+    : ambientChannel(8), musicChannel(8), effectsChannel(8), speechChannel(9), uiChannel(8),
+      catalogue(sounds), timedEffects(effectsChannel, sounds) {
+    ambientChannel.SetFadeIn(kMusicFadeIn);
+    musicChannel.SetFadeIn(kMusicFadeIn);
+    for (SoundChannel* channel :
+         {&ambientChannel, &musicChannel, &effectsChannel, &speechChannel, &uiChannel}) {
+        channel->SetFadeOut(kFadeOut);
+    }
+}
+
+void SoundPlayer::SetMixer(const Kiln::SmartPtr<Kiln::Mixer>& mixer) {
+    for (SoundChannel* channel :
+         {&ambientChannel, &musicChannel, &effectsChannel, &speechChannel, &uiChannel}) {
+        channel->SetMixer(mixer);
+    }
+}
+
+void SoundPlayer::SetAmbient(const Logic::ID& id) {
+    if (!id.IsValid()) {
+        Log(LogLevel::Error, "PLOT ERROR Invalid ambient id playing");
+        return;
+    }
+    if (id == ambient) {
+        return;
+    }
+    ambient = id;
+    ambientSilenced = false;
+    if (const Sound* sound = catalogue.FindAmbient(id)) {
+        sound->PlayLooped(ambientChannel);
+    } else {
+        Log(LogLevel::Error, "PLOT ERROR Ambient could not be found");
+    }
+}
+
+void SoundPlayer::SetMusic(const Logic::ID& id) {
+    if (!id.IsValid()) {
+        Log(LogLevel::Error, "PLOT ERROR Invalid music id playing");
+    }
+    if (id == storyMusic && id == playingMusic) {
+        return;
+    }
+    storyMusic = id;
+    if (const Sound* sound = catalogue.FindMusic(id)) {
+        sound->PlayLooped(musicChannel);
+        playingMusic = id;
+    } else {
+        Log(LogLevel::Error, "PLOT ERROR Music could not be found");
+    }
+}
+
+bool SoundPlayer::SetAmbientFrom(const Logic::ID& fallbackB, const Logic::ID& fallbackA,
+                                 const Logic::ID& preferred) {
+    const Logic::ID& chosen = Logic::ID::ZeroAsNone(FirstNonEmpty(fallbackB, fallbackA, preferred));
+    if (chosen.IsValid()) {
+        SetAmbient(chosen);
+        return true;
+    }
+    ambientChannel.Stop();
+    ambient = Logic::ID();
+    return false;
+}
+
+bool SoundPlayer::SetMusicFrom(const Logic::ID& fallbackB, const Logic::ID& fallbackA,
+                               const Logic::ID& preferred) {
+    const Logic::ID& chosen = Logic::ID::ZeroAsNone(FirstNonEmpty(fallbackB, fallbackA, preferred));
+    if (chosen.IsValid()) {
+        SetMusic(chosen);
+        return true;
+    }
+    musicChannel.Stop();
+    storyMusic = Logic::ID();
+    // Nothing plays on the channel any more: interface music that was playing before must start
+    // again when it is asked for.
+    playingMusic = Logic::ID();
+    return false;
+}
+
+void SoundPlayer::ResumeStory() {
+    if (storyMusic.IsValid()) {
+        SetMusic(storyMusic);
+    }
+    if (ambient.IsValid()) {
+        if (ambientSilenced) {
+            ambientSilenced = false;
+            if (const Sound* sound = catalogue.FindAmbient(ambient)) {
+                sound->PlayLooped(ambientChannel);
+            }
+        } else {
+            SetAmbient(ambient);
+        }
+    }
+}
+
+void SoundPlayer::SetUiSfx(const Logic::ID& id) {
+    if (const Sound* sound = catalogue.FindUiSound(id)) {
+        int durationMs = 0;
+        sound->Play(uiChannel, durationMs);
+    } else {
+        Log(LogLevel::Error, "UI SOUNDS ERROR UI sfx could not be found");
+    }
+}
+
+void SoundPlayer::SetUiMusic(const Logic::ID& id) {
+    effectsChannel.Stop();
+    ambientChannel.Stop();
+    if (ambient.IsValid()) {
+        ambientSilenced = true;
+    }
+    if (!id.IsValid()) {
+        Log(LogLevel::Error, "UI SOUNDS ERROR UI music could not be found");
+        uiMusic = Logic::ID();
+        musicChannel.Stop();
+        playingMusic = Logic::ID();
+        return;
+    }
+    if (id == uiMusic && id == playingMusic) {
+        return;
+    }
+    if (const Sound* sound = catalogue.FindUiSound(id)) {
+        sound->PlayLooped(musicChannel);
+        playingMusic = id;
+    } else {
+        Log(LogLevel::Error, "UI SOUNDS ERROR UI music could not be found");
+    }
+    uiMusic = id;
+}
+
+void SoundPlayer::QueueUiLabel(const Logic::ID& id) {
+    if (const Sound* sound = catalogue.FindUiLabel(id)) {
+        speechQueue.push_back(SpeechEntry{0, sound, false, false, nullptr});
+    }
+}
+
+void SoundPlayer::QueueObjectSound(const Logic::ID& id, const TimedEffectList* effects) {
+    if (const Sound* sound = catalogue.FindObjectSound(id)) {
+        speechQueue.push_back(SpeechEntry{0, sound, false, false, effects});
+    }
+}
+
+bool SoundPlayer::QueueDialog(const Logic::ID& id, int& outDurationMs, int startOffsetMs,
+                              const TimedEffectList* effects) {
+    const Dialog* dialog = catalogue.FindDialog(id);
+    if (!dialog) {
+        outDurationMs = 0;
+        return false;
+    }
+    outDurationMs = dialog->GetDuration();
+    speechQueue.push_back(SpeechEntry{startOffsetMs, dialog, false, true, effects});
+    return true;
+}
+
+bool SoundPlayer::StopUiSpeech() {
+    const bool wasEmpty = speechQueue.empty();
+    speechChannel.Stop();
+    effectsChannel.Stop();
+    timedEffects.Start(nullptr);
+    if (wasEmpty) {
+        return false;
+    }
+    speechQueue.clear();
+    // The end is told here; a drain that was still waiting for effects is thereby told too.
+    finishPending = false;
+    return listener ? listener->OnSpeechFinished() : false;
+}
+
+const Sound* SoundPlayer::CurrentSpeech() const {
+    if (speechQueue.empty() || !speechQueue.front().started) {
+        return nullptr;
+    }
+    return speechQueue.front().sound;
+}
+
+Dialog* SoundPlayer::FindDialog(const Logic::ID& id) {
+    return catalogue.FindDialog(id);
+}
+
+bool SoundPlayer::GetDialogText(const Logic::ID& id, Kiln::WideString& text) {
+    Dialog* dialog = catalogue.FindDialog(id);
+    if (!dialog) {
+        return false;
+    }
+    text = dialog->GetText();
+    return true;
+}
+
+void SoundPlayer::Update(int32_t dt) {
+    const float seconds = static_cast<float>(dt) / 65536.0f;
+    timedEffects.Update(seconds);
+    for (SoundChannel* channel :
+         {&ambientChannel, &musicChannel, &effectsChannel, &speechChannel, &uiChannel}) {
+        channel->Update(seconds);
+    }
+    PumpSpeech();
+}
+
+void SoundPlayer::PumpSpeech() {
+    if (finishPending) {
+        if (timedEffects.IsPending() || effectsChannel.IsPlaying()) {
+            return;
+        }
+        finishPending = false;
+        if (listener) {
+            listener->OnSpeechFinished();
+        }
+    }
+    if (speechChannel.IsPlaying() || speechQueue.empty()) {
+        return;
+    }
+    SpeechEntry& front = speechQueue.front();
+    if (!front.started) {
+        int durationMs = 0;
+        front.sound->Play(speechChannel, durationMs, front.startOffsetMs);
+        front.started = true;
+        timedEffects.Start(front.effects, speechChannel.StartOffsetMs() / 1000.0);
+        const bool isDialog = front.isDialog;
+        if (listener) {
+            listener->OnSpeechStarted(isDialog);
+        }
+        return;
+    }
+    speechQueue.pop_front();
+    if (speechQueue.empty()) {
+        finishPending = true;
+    }
+}
+
+} // namespace Echowood::Sound

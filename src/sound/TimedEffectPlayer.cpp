@@ -1,0 +1,52 @@
+#include "sound/TimedEffectPlayer.h"
+
+#include "sound/SoundChannel.h"
+#include "sound/SoundManager.h"
+
+#include <cmath>
+
+namespace Echowood::Sound {
+
+namespace {
+
+// Half the width of the moment at which an effect may start, in seconds.
+constexpr double kWindow = 0.05;
+
+} // namespace
+
+void TimedEffectPlayer::Start(const TimedEffectList* effects, double startSeconds) {
+    list = effects;
+    next = 0;
+    elapsed = startSeconds;
+    startAt = startSeconds;
+    started = false;
+}
+
+void TimedEffectPlayer::Update(double seconds) {
+    if (!list || list->empty()) {
+        return;
+    }
+    if (started) {
+        elapsed += seconds;
+    } else {
+        elapsed = startAt;
+        started = true;
+    }
+    for (size_t i = next; i < list->size(); ++i) {
+        const TimedEffect& effect = (*list)[i];
+        if (std::fabs(effect.startTime / 10 - elapsed) < kWindow) {
+            if (const Sound* sound = catalogue.FindEffect(effect.sound)) {
+                int durationMs = 0;
+                sound->Play(channel, durationMs);
+            }
+            next = i + 1;
+            return;
+        }
+    }
+}
+
+bool TimedEffectPlayer::IsPending() const {
+    return list && !list->empty() && list->back().startTime > (elapsed + kWindow) * 10;
+}
+
+} // namespace Echowood::Sound

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "logic/TimedEffect.h"
+
+#include <cstddef>
+
+namespace Echowood::Sound {
+
+class SoundChannel;
+class SoundManager;
+
+// Starts the timed effects of the dialog being spoken on the effects channel, each when the
+// time since the dialog began comes within 0.05 s of its start time.
+class TimedEffectPlayer {
+public:
+    TimedEffectPlayer(SoundChannel& effectsChannel, const SoundManager& sounds)
+        : channel(effectsChannel), catalogue(sounds) {}
+
+    // Follows `effects` (null stops following any) from the dialog's start, or from
+    // `startSeconds` into it when the dialog resumes there.
+    void Start(const TimedEffectList* effects, double startSeconds = 0);
+    // Advances by `seconds` and starts at most one effect. The first update after Start only
+    // sets the clock to the start. Effects whose window was missed are passed over once a later
+    // one starts; an effect whose sound the catalogue does not know is passed over silently.
+    void Update(double seconds);
+    // True while the last effect's start time is still ahead.
+    bool IsPending() const;
+
+private:
+    SoundChannel& channel;
+    const SoundManager& catalogue;
+    const TimedEffectList* list = nullptr;
+    size_t next = 0;      // position in list of the next effect to consider
+    double elapsed = 0;   // seconds since the dialog began
+    double startAt = 0;   // seconds into the dialog at which the clock starts
+    bool started = false; // the first update since Start has run
+};
+
+} // namespace Echowood::Sound
