@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git clang-format clang
+  build-essential cmake ninja-build pkg-config git clang-format clang libclang-rt-dev
   libsdl1.2-dev liblua5.1-0-dev lua5.1 libvorbisidec-dev lzma-dev libexpat1-dev
   libpng-dev libjpeg-dev libglew-dev libgl1-mesa-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
