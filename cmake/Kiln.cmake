@@ -6,6 +6,9 @@
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
+# The window, events and sound output (SDL 1.2) and OpenGL.
+pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
+find_package(OpenGL REQUIRED)
 
 set(KILN_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wsuggest-override -Werror)
 

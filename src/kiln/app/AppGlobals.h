@@ -1,0 +1,36 @@
+#pragma once
+
+#include "kiln/app/AppOverlay.h"
+#include "kiln/core/RefCounter.h"
+#include "kiln/core/SmartPtr.h"
+#include "kiln/graphics/GfxDevice.h"
+
+#include <functional>
+
+namespace Kiln {
+
+// The engine's single instances, one record per application. The application's constructor
+// installs it and its destructor shuts the instances down through ReleaseAll. A service that
+// becomes a single instance adds its reference here and takes its place in ReleaseAll's order.
+class AppGlobals : public RefCounter {
+public:
+    AppGlobals() = default;
+    ~AppGlobals() override = default;
+
+    // The record of the running application, or null when there is none.
+    static AppGlobals* Get();
+    // Makes `globals` the current record (null removes it).
+    static void Install(AppGlobals* globals);
+
+    // Releases the instances in shut-down order: audio first, so that the audio thread stops
+    // before what it reads goes; then the developer overlay and the graphics device.
+    void ReleaseAll();
+
+    // Set by whoever creates the mixer: pauses (true) or resumes (false) the sound output when
+    // the application is paused or resumed. Empty while there is no mixer.
+    std::function<void(bool paused)> pauseAudio;
+    SmartPtr<AppOverlay> overlay;
+    SmartPtr<GfxDevice> device;
+};
+
+} // namespace Kiln

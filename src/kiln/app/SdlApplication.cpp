@@ -1,0 +1,141 @@
+#include "kiln/app/SdlApplication.h"
+
+#include "kiln/app/AppGlobals.h"
+#include "kiln/app/DesktopOpener.h"
+#include "kiln/app/FrameSettings.h"
+#include "kiln/app/SdlEventRouting.h"
+#include "kiln/core/Log.h"
+#include "kiln/graphics/SdlDisplay.h"
+
+namespace Kiln {
+
+namespace {
+
+SdlApplication* currentSdlApp = nullptr;
+
+constexpr Uint32 kWindowFlags = SDL_HWSURFACE | SDL_OPENGL | SDL_RESIZABLE;
+constexpr Uint32 kFullscreenFlags = SDL_FULLSCREEN | SDL_HWSURFACE | SDL_OPENGL;
+constexpr int kBitsPerPixel = 16;
+
+void Report(const NarrowString& message) {
+    KilnMsg(FormatReport("SDL", nullptr, __FILE__, __LINE__, message).c_str());
+}
+
+} // namespace
+
+SdlApplication::SdlApplication() {
+    currentSdlApp = this;
+    const WindowLayout& layout = GetFrameSettings().window;
+
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        KILN_PANIC(NarrowString("SdlApplication: Can't start SDL video: ") + SDL_GetError());
+    }
+    // Without a sound device the game still runs and shows its screens; the mixer reports
+    // that it cannot open the output.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        Report(NarrowString("Can't start SDL audio: ") + SDL_GetError());
+    }
+    if (!SDL_SetVideoMode(layout.width * layout.scale, layout.height * layout.scale, kBitsPerPixel,
+                          kWindowFlags)) {
+        KILN_PANIC(NarrowString("SdlApplication: Can't open the window: ") + SDL_GetError());
+    }
+    SDL_WM_SetCaption(WideToUtf8(kWindowTitle).c_str(), nullptr);
+
+    AppGlobals::Get()->device = MakeShared<GfxDevice>();
+    const SDL_Surface* surface = SDL_GetVideoSurface();
+    display = MakeShared<SdlDisplay>(AppGlobals::Get()->device.Get(), surface->w, surface->h, layout);
+    display->SetOrientation(ORIENTATION_PORTRAIT);
+
+    sdlInput = MakeShared<SdlInputContext>(kWindowTitle);
+    inputContext = sdlInput;
+    sdlInput->SetListener(this);
+}
+
+SdlApplication::~SdlApplication() {
+    display.Reset();
+    if (sdlInput && sdlInput->GetListener() == this) {
+        sdlInput->SetListener(nullptr);
+    }
+    sdlInput.Reset();
+    // The device's contexts die with the window.
+    if (AppGlobals* globals = AppGlobals::Get()) {
+        globals->ReleaseAll();
+    }
+    SDL_Quit();
+    if (currentSdlApp == this) {
+        currentSdlApp = nullptr;
+    }
+}
+
+SdlApplication* SdlApplication::CurrentSdl() {
+    return currentSdlApp;
+}
+
+bool SdlApplication::OpenVideoMode(int width, int height, Uint32 videoFlags) {
+    if (!SDL_SetVideoMode(width, height, kBitsPerPixel, videoFlags)) {
+        Report("Can't set a video mode of " + std::to_string(width) + " x " + std::to_string(height) + ": " +
+               SDL_GetError());
+        return false;
+    }
+    const SDL_Surface* surface = SDL_GetVideoSurface();
+    AppGlobals* globals = AppGlobals::Get();
+    display = MakeShared<SdlDisplay>(globals ? globals->device.Get() : nullptr, surface->w, surface->h,
+                                     GetFrameSettings().window);
+    return true;
+}
+
+void SdlApplication::SetVideoMode(bool fullscreen, int width, int height) {
+    int scale = GetFrameSettings().window.scale;
+    if (OpenVideoMode(width * scale, height * scale, fullscreen ? kFullscreenFlags : kWindowFlags)) {
+        OnResize(width, height);
+    }
+}
+
+void SdlApplication::ShowCursor(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlApplication::Quit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+bool SdlApplication::OpenUrl(const WideString& url) {
+    return OpenWithDesktop(WideToUtf8(url));
+}
+
+bool SdlApplication::HandleEvent(const SDL_Event& event) {
+    switch (RouteSdlEvent(*this, sdlInput.Get(), event, GetFrameSettings().window.scale)) {
+    case EventOutcome::Quit:
+        OnQuit();
+        return false;
+    case EventOutcome::Resize:
+        if (OpenVideoMode(event.resize.w, event.resize.h, kWindowFlags)) {
+            OnResize(event.resize.w, event.resize.h);
+        }
+        return true;
+    case EventOutcome::Handled:
+        return true;
+    }
+    return true;
+}
+
+int SdlApplication::Run() {
+    OnStart();
+    Uint32 last = SDL_GetTicks();
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (!HandleEvent(event)) {
+                return 0;
+            }
+        }
+        // Unsigned subtraction keeps the step right across the clock's wrap after 49 days.
+        Uint32 now = SDL_GetTicks();
+        Tick(static_cast<float>(now - last) / 1000.0f);
+        last = now;
+    }
+}
+
+} // namespace Kiln

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "kiln/app/AbstractApp.h"
+#include "kiln/input/SdlInputContext.h"
+
+#include <SDL/SDL.h>
+
+namespace Kiln {
+
+// The window's title; the caption adds " (paused)" while the game is paused.
+inline constexpr char16_t kWindowTitle[] = u"Tarn: Glass Harbour";
+
+// The application on SDL 1.2: an OpenGL window of the logical size times the scale (from the
+// frame settings), the event pump and the frame clock. The game derives from it.
+class SdlApplication : public AbstractApp {
+public:
+    // Opens the window, makes the graphics device, the display (turned to portrait) and the
+    // input context. A window that cannot be opened is a PANIC.
+    SdlApplication();
+    ~SdlApplication() override;
+
+    // The SdlApplication that exists, or null.
+    static SdlApplication* CurrentSdl();
+
+    // `width` and `height` are logical; the window gets them times the scale.
+    void SetVideoMode(bool fullscreen, int width, int height) override;
+    void ShowCursor(bool visible) override;
+    // Pushes a quit event; the loop ends when it reaches it.
+    void Quit() override;
+    // Hands the text to the desktop's opener (xdg-open), never through a shell.
+    bool OpenUrl(const WideString& url) override;
+
+    // The main loop: OnStart, then frames until the quit event, which calls OnQuit; returns 0.
+    // The loop never sleeps: pacing comes from the buffer swap and the game.
+    int Run();
+
+    // Handles one polled event; false when it was the quit event (OnQuit has then been called).
+    bool HandleEvent(const SDL_Event& event);
+
+private:
+    // Sets a video mode of `width` × `height` window pixels and makes a new display for it.
+    bool OpenVideoMode(int width, int height, Uint32 videoFlags);
+
+    SmartPtr<SdlInputContext> sdlInput;
+};
+
+} // namespace Kiln
