@@ -172,6 +172,14 @@ uint64_t ReadSampleData(const ByteReader& in, uint64_t offset, ModuleSample& sam
     if (sample.loopLength == 0) {
         sample.type &= uint8_t(~3u); // an empty loop would never let the wrap end
     }
+    // One copy of the last sample after the end: interpolating the last sample with it gives
+    // the last sample itself, and the player's mixing loop needs no bound check.
+    if (sample.length > 0) {
+        sample.data.resize(size_t(sample.length) + 1);
+        sample.data[sample.length] = sample.data[sample.length - 1];
+    } else {
+        sample.data.clear();
+    }
     const double semitones = sample.finetune / 128.0 + sample.relativeNote;
     sample.pitchFactor = int32_t(std::pow(2.0, semitones / 12.0) * 4096.0);
     return end;

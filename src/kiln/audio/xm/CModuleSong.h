@@ -67,7 +67,7 @@ struct ModuleSample {
     char name[22] = {};
     uint8_t padding[8] = {};
 
-    std::vector<int16_t> data; // decoded samples
+    std::vector<int16_t> data; // `length` decoded samples and a copy of the last one
     int32_t pitchFactor = 0;   // 2^((finetune / 128 + relativeNote) / 12) x 4096
 
     bool IsLooped() const { return (type & 3) != 0; }

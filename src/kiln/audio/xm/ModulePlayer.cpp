@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kiln::ModulePlayer {
 
@@ -21,6 +25,74 @@ constexpr int kEffectKeyOff = 20;
 int ClampVolume(int volume) {
     return std::clamp(volume, 0, kMaxVolume);
 }
+
+// Stores 32-bit sums as 16-bit samples, clamped to -32768..32767.
+void StoreClamped(const int32_t* sums, int16_t* out, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    // The saturating pack is exactly the clamp, eight samples at a time.
+    for (; i + 8 <= count; i += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        out[i] = int16_t(std::clamp(sums[i], -32768, 32767));
+    }
+}
+
+#if defined(__SSE2__)
+// (x * v) >> 16 for eight 16-bit x and one volume v of 0..0xFFFF, exact. The signed multiply
+// takes a v of 32768 or more as v - 65536; adding x back restores the x * 65536 it lost.
+inline __m128i ScaleByVolume(__m128i x, __m128i volume, bool highVolume) {
+    const __m128i product = _mm_mulhi_epi16(x, volume);
+    return highVolume ? _mm_add_epi16(product, x) : product;
+}
+
+// Interpolates and scales eight output samples at a time into `out`, as the scalar loop of
+// MixChannel does (bit for bit). Returns how many samples it mixed (a multiple of 8, at most
+// `count`) and advances `position` past them. All positions must lie before the data's end.
+int MixSpan(const int16_t* data, uint64_t& position, uint64_t step, int32_t v, int32_t* out, int count) {
+    const __m128i volume = _mm_set1_epi16(int16_t(uint16_t(v)));
+    const bool highVolume = v >= 32768;
+    const __m128i full = _mm_set1_epi32(4096);
+    const __m128i fractionMask = _mm_set1_epi32(4095);
+    // The fraction needs only the low 32 bits of each position: 1 to 8 steps ahead of `position`.
+    const auto step32 = uint32_t(step);
+    const __m128i ahead[2] = {
+        _mm_setr_epi32(int32_t(step32), int32_t(2 * step32), int32_t(3 * step32), int32_t(4 * step32)),
+        _mm_setr_epi32(int32_t(5 * step32), int32_t(6 * step32), int32_t(7 * step32), int32_t(8 * step32))};
+    int done = 0;
+    for (; done + 8 <= count; done += 8) {
+        const __m128i base = _mm_set1_epi32(int32_t(uint32_t(position)));
+        alignas(16) uint32_t pairs[8]; // sample and its neighbour, as two 16-bit lanes
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) {
+            position += step;
+            std::memcpy(&pairs[i], data + (position >> 12), sizeof pairs[i]);
+        }
+        // first * (4096 - f) + next * f = first * 4096 + (next - first) * f, so the shift by 12
+        // gives first + ((next - first) * f >> 12) exactly.
+        __m128i interpolated[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m128i fraction = _mm_and_si128(_mm_add_epi32(base, ahead[half]), fractionMask);
+            const __m128i weights = _mm_or_si128(_mm_sub_epi32(full, fraction), _mm_slli_epi32(fraction, 16));
+            const __m128i samples = _mm_load_si128(reinterpret_cast<const __m128i*>(pairs + half * 4));
+            interpolated[half] = _mm_srai_epi32(_mm_madd_epi16(samples, weights), 12);
+        }
+        __m128i scaled = _mm_packs_epi32(interpolated[0], interpolated[1]); // values fit: no clamp
+        scaled = ScaleByVolume(ScaleByVolume(scaled, volume, highVolume), volume, highVolume);
+        // Sign-extend to 32 bits and add to the sums.
+        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(scaled, scaled), 16);
+        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(scaled, scaled), 16);
+        auto* sums = reinterpret_cast<__m128i*>(out + done);
+        _mm_storeu_si128(sums, _mm_add_epi32(_mm_loadu_si128(sums), low));
+        _mm_storeu_si128(sums + 1, _mm_add_epi32(_mm_loadu_si128(sums + 1), high));
+    }
+    return done;
+}
+#endif
 
 } // namespace
 
@@ -79,9 +151,7 @@ bool ModulePlayer::Render(int16_t* buffer, int count) {
             filled += n;
             samplesLeftInTick -= n;
         }
-        for (int i = 0; i < block; ++i) {
-            buffer[done + i] = int16_t(std::clamp(accumulator[i], -32768, 32767));
-        }
+        StoreClamped(accumulator.data(), buffer + done, block);
         done += block;
     }
     return true;
@@ -309,36 +379,64 @@ void ModulePlayer::ApplyTickEffect(Channel& channel) {
 
 void ModulePlayer::MixChannel(Channel& channel, int32_t* output, int count) {
     const ModuleSample& sample = *channel.sample;
+    // `data` holds a copy of the last sample after the end, so the interpolation of the last
+    // sample (taken as is) needs no bound check.
     const int16_t* data = sample.data.data();
-    const uint64_t length = sample.length;
     const bool looped = sample.IsLooped(); // every loop type plays forward
     const uint64_t loopStart = uint64_t(sample.loopStart) << 12;
     const uint64_t loopLength = uint64_t(sample.loopLength) << 12;
-    const uint64_t loopEnd = loopStart + loopLength;
+    // The first position that needs a wrap (looped) or ends the note (one-shot).
+    const uint64_t end = looped ? loopStart + loopLength : uint64_t(sample.length) << 12;
     const uint64_t step = uint64_t(channel.step);
     // Loudness follows the square of the volume: the sample is scaled by v twice.
     const auto v =
         int32_t((int64_t(channel.envelopeValue * channel.volume) >> 6) * channel.volumeFactor >> 16);
+    auto value = [data, v](uint64_t position) {
+        const size_t index = size_t(position >> 12);
+        const int32_t fraction = int32_t(position & 4095);
+        const int32_t first = data[index];
+        const int32_t interpolated = first + (((data[index + 1] - first) * fraction) >> 12);
+        return (((interpolated * v) >> 16) * v) >> 16;
+    };
 
     uint64_t position = channel.position;
-    for (int i = 0; i < count; ++i) {
-        position += step;
-        if (looped && position >= loopEnd) {
-            // The same as subtracting the loop length until inside it, in one step however far
-            // a fast note overshot.
-            position = loopStart + (position - loopStart) % loopLength;
+    for (int i = 0; i < count;) {
+        // A span of output samples whose positions all stay below `end` needs no checks.
+        uint64_t room = 0;
+        if (position < end) {
+            room = step == 0 ? uint64_t(count - i) : (end - 1 - position) / step;
         }
-        const uint64_t index = position >> 12;
-        if (index >= length) {
+        const int span = int(std::min<uint64_t>(room, uint64_t(count - i)));
+        if (v == 0) {
+            position += step * uint64_t(span);
+        } else {
+            int32_t* out = output + i;
+            int k = 0;
+#if defined(__SSE2__)
+            k = MixSpan(data, position, step, v, out, span);
+#endif
+            for (; k < span; ++k) {
+                position += step;
+                out[k] += value(position);
+            }
+        }
+        i += span;
+        if (i == count) {
+            break;
+        }
+        // The next sample reaches `end`.
+        position += step;
+        if (!looped) {
             channel.sample = nullptr;
             break;
         }
-        int32_t value = data[index];
-        if (index + 1 < length) {
-            const int32_t fraction = int32_t(position & 4095);
-            value += ((data[index + 1] - value) * fraction) >> 12;
+        // The same as subtracting the loop length until inside it, in one step however far a
+        // fast note overshot.
+        position = loopStart + (position - loopStart) % loopLength;
+        if (v != 0) {
+            output[i] += value(position);
         }
-        output[i] += (((value * v) >> 16) * v) >> 16;
+        ++i;
     }
     channel.position = position;
 }

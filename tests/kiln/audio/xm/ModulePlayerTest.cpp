@@ -327,3 +327,40 @@ TEST(ModulePlayerTest, NotesWithoutAPlayableSampleAreIgnored) {
 }
 
 } // namespace
+
+namespace {
+
+// Every output sample is the sample data interpolated linearly with the 12-bit fraction of the
+// position, then scaled twice by the volume: ((s x v) >> 16) x v >> 16. Checked on noise, for
+// loud and soft volumes and steps below and above one sample per output sample.
+TEST(ModulePlayerTest, OutputIsTheInterpolatedSampleScaledTwiceByTheVolume) {
+    Sample sample;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 50000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        sample.data.push_back(int16_t(seed >> 16));
+    }
+    for (const uint8_t volume : {uint8_t(64), uint8_t(45), uint8_t(20)}) {
+        for (const uint8_t note : {uint8_t(30), uint8_t(61), uint8_t(90)}) {
+            sample.volume = volume;
+            Module module = OneChannelModule(sample, 256, 1);
+            module.patterns[0].At(0, 0, 1) = Note(note);
+            Playback playback(module);
+            const std::vector<int16_t> out = playback.Render(3000);
+
+            const int64_t step = NoteStep(note);
+            const int32_t v = int32_t((int64_t(64 * std::min(volume * 1024, 0xFFFF)) >> 6) * 0xFFFF >> 16);
+            int mismatches = 0;
+            for (int k = 0; k < 3000; ++k) {
+                const int64_t position = (k + 1) * step;
+                const int32_t first = sample.data[size_t(position >> 12)];
+                const int32_t next = sample.data[size_t(position >> 12) + 1];
+                const int32_t s = first + (((next - first) * int32_t(position & 4095)) >> 12);
+                mismatches += out[size_t(k)] != ((((s * v) >> 16) * v) >> 16);
+            }
+            EXPECT_EQ(mismatches, 0) << "volume " << int(volume) << ", note " << int(note);
+        }
+    }
+}
+
+} // namespace

@@ -130,10 +130,13 @@ TEST(XmRecipeTest, WriterStoresSampleFieldsAsThePlayerReadsThem) {
     Playback playback(module);
     const auto& loaded = playback.song.instruments[0].samples;
     ASSERT_EQ(loaded.size(), 2u);
-    EXPECT_EQ(loaded[0].data, sample.data);
+    // The player keeps a copy of the last sample after the end.
+    std::vector<int16_t> expected = sample.data;
+    expected.push_back(sample.data.back());
+    EXPECT_EQ(loaded[0].data, expected);
     EXPECT_EQ(loaded[0].volume, 20);
     EXPECT_EQ(loaded[0].pitchFactor, int32_t(std::pow(2.0, (-0.5 - 12) / 12) * 4096));
-    const std::vector<int16_t> high = {0, 768, -1024, 32512, -32768, 0};
+    const std::vector<int16_t> high = {0, 768, -1024, 32512, -32768, 0, 0};
     EXPECT_EQ(loaded[1].data, high);
 }
 
