@@ -1,8 +1,9 @@
 #include "kiln/audio/AudioChannel.h"
 
+#include "kiln/audio/PcmKernels.h"
+
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace Kiln {
 
@@ -70,14 +71,10 @@ void Convert(const uint8_t* in, uint8_t* out, int32_t groups, int32_t down, int3
     }
 }
 
-template <class Sample>
-void AddSaturated(uint8_t* mix, const uint8_t* add, int32_t samples) {
-    constexpr int32_t low = std::numeric_limits<Sample>::min();
-    constexpr int32_t high = std::numeric_limits<Sample>::max();
+void AddSaturated8(uint8_t* mix, const uint8_t* add, int32_t samples) {
     for (int32_t i = 0; i < samples; ++i) {
-        int32_t sum =
-            int32_t{Load<Sample>(mix + i * sizeof(Sample))} + Load<Sample>(add + i * sizeof(Sample));
-        Store<Sample>(mix + i * sizeof(Sample), std::clamp(sum, low, high));
+        const int32_t sum = int32_t{static_cast<int8_t>(mix[i])} + static_cast<int8_t>(add[i]);
+        mix[i] = static_cast<uint8_t>(std::clamp(sum, -128, 127));
     }
 }
 
@@ -171,7 +168,18 @@ int32_t AudioChannel::ReadConverted(uint8_t* scratch, int32_t bytes) {
     // The source data goes behind the output area, so converting never overwrites unread input.
     uint8_t* input = scratch + bytes;
     const int32_t done = ReadSource(input, groups * sourceGroup) / sourceGroup;
-    if (sampleBytes == 2) {
+    if (sampleBytes == 2 && channelConversion == MonoToStereo && down == 1) {
+        // Speech is often mono at a lower rate: the common case gets the vector loop.
+        const auto* in = reinterpret_cast<const int16_t*>(input);
+        auto* out = reinterpret_cast<int16_t*>(scratch);
+        if (up == 1) {
+            PcmKernels::MonoToStereo<1>(in, out, done);
+        } else if (up == 2) {
+            PcmKernels::MonoToStereo<2>(in, out, done);
+        } else {
+            PcmKernels::MonoToStereo<4>(in, out, done);
+        }
+    } else if (sampleBytes == 2) {
         Convert<int16_t>(input, scratch, done, down, up, sourceChannels, outputChannels);
     } else {
         Convert<int8_t>(input, scratch, done, down, up, sourceChannels, outputChannels);
@@ -199,9 +207,11 @@ int32_t AudioChannel::Mix(uint8_t* mixBuffer, uint8_t* scratch, int32_t bytes) {
         }
     }
     if (mixerFormat.BytesPerSample() == 2) {
-        AddSaturated<int16_t>(mixBuffer, scratch, valid / 2);
+        // The mixer's buffers are allocated as 16-bit samples, so these views are exact.
+        PcmKernels::AddSaturated(reinterpret_cast<int16_t*>(mixBuffer),
+                                 reinterpret_cast<const int16_t*>(scratch), valid / 2);
     } else {
-        AddSaturated<int8_t>(mixBuffer, scratch, valid);
+        AddSaturated8(mixBuffer, scratch, valid);
     }
     return valid;
 }

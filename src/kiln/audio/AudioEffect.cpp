@@ -1,5 +1,7 @@
 #include "kiln/audio/AudioEffect.h"
 
+#include "kiln/audio/PcmKernels.h"
+
 #include <cstring>
 
 namespace Kiln {
@@ -84,7 +86,9 @@ int32_t EffectVolumeShift::Process(uint8_t* buffer, int32_t, int32_t validBytes)
         return validBytes;
     }
     const bool isSigned = (format.sampleFormat & 2) != 0;
-    if (format.sampleFormat & 1) {
+    if (format.sampleFormat == SampleS16) {
+        PcmKernels::ShiftRight(reinterpret_cast<int16_t*>(buffer), validBytes / 2, bits);
+    } else if (format.sampleFormat & 1) {
         const int32_t samples = validBytes / 2;
         for (int32_t i = 0; i < samples; ++i) {
             uint16_t raw;

@@ -29,8 +29,8 @@ Mixer::Mixer(const AudioFormat& askedFormat, int32_t passBytes, int32_t channelL
     }
     channels.reserve(static_cast<size_t>(std::max(maxChannels, 0)));
     scratch =
-        std::make_unique<uint8_t[]>(static_cast<size_t>(AudioChannel::ScratchBytes(format, bufferSize)));
-    mix = std::make_unique<uint8_t[]>(static_cast<size_t>(bufferSize));
+        std::make_unique<int16_t[]>(static_cast<size_t>(AudioChannel::ScratchBytes(format, bufferSize) / 2));
+    mix = std::make_unique<int16_t[]>(static_cast<size_t>(bufferSize / 2));
     if (device) {
         device->SetStream(this);
     }
@@ -52,7 +52,8 @@ int32_t Mixer::Read(void* buffer, int32_t bytes) {
             readPos = 0;
         }
         const int32_t copied = std::min(bufferSize - readPos, bytes - delivered);
-        std::memcpy(out + delivered, mix.get() + readPos, static_cast<size_t>(copied));
+        std::memcpy(out + delivered, reinterpret_cast<const uint8_t*>(mix.get()) + readPos,
+                    static_cast<size_t>(copied));
         readPos += copied;
         delivered += copied;
     }
@@ -64,7 +65,8 @@ void Mixer::MixPass() {
     {
         std::lock_guard lock(channelLock);
         for (size_t i = 0; i < channels.size();) {
-            if (channels[i]->Mix(mix.get(), scratch.get(), bufferSize) < bufferSize) {
+            if (channels[i]->Mix(reinterpret_cast<uint8_t*>(mix.get()),
+                                 reinterpret_cast<uint8_t*>(scratch.get()), bufferSize) < bufferSize) {
                 // The only strong reference: the channel and its source go here, under the lock,
                 // so that the game's Acquire never sees a half-destroyed channel.
                 channels.erase(channels.begin() + static_cast<std::ptrdiff_t>(i));
@@ -75,7 +77,7 @@ void Mixer::MixPass() {
     }
     std::lock_guard lock(effectLock);
     for (size_t i = 0; i < effects.size();) {
-        effects[i]->Process(mix.get(), bufferSize, bufferSize);
+        effects[i]->Process(reinterpret_cast<uint8_t*>(mix.get()), bufferSize, bufferSize);
         if (effects[i]->IsFinished()) {
             effects.erase(effects.begin() + static_cast<std::ptrdiff_t>(i));
         } else {

@@ -85,8 +85,9 @@ private:
     std::mutex channelLock;                       // guards channels
     std::vector<SmartPtr<AudioEffect>> effects;
     std::mutex effectLock; // guards effects
-    std::unique_ptr<uint8_t[]> scratch;
-    std::unique_ptr<uint8_t[]> mix;
+    // Allocated as 16-bit samples, which the mixing loops read them as; passed on as bytes.
+    std::unique_ptr<int16_t[]> scratch;
+    std::unique_ptr<int16_t[]> mix;
     int32_t readPos; // bytes of mix handed out; bufferSize means the next Read mixes again
 };
 

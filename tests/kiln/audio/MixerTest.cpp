@@ -263,5 +263,20 @@ TEST(Mixer, SuspendWithoutADeviceKeepsEverything) {
     EXPECT_EQ(ReadSamples(*mixer, 1)[0], 1);
 }
 
+TEST(Mixer, MonoSourcesFillWholePassesOfStereoAtEveryRate) {
+    for (int32_t rate : {44100, 22050, 11025}) {
+        const int32_t repeat = 44100 / rate;
+        auto mixer = MakeShared<Mixer>(kStereo44, 12288, 5, nullptr);
+        auto source = Ramp(AudioFormat{SampleS16, 1, rate}, 20000);
+        mixer->Play(source);
+        auto out = ReadSamples(*mixer, 3 * 12288 / 2);
+        for (size_t frame = 0; frame < out.size() / 2; ++frame) {
+            const auto expected = static_cast<int16_t>(frame / static_cast<size_t>(repeat) + 1);
+            ASSERT_EQ(out[frame * 2], expected) << rate << " Hz, frame " << frame;
+            ASSERT_EQ(out[frame * 2 + 1], expected) << rate << " Hz, frame " << frame;
+        }
+    }
+}
+
 } // namespace
 } // namespace Kiln
