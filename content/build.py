@@ -14,6 +14,7 @@ archive is packed again only when its files changed.
 
 import array
 import concurrent.futures
+import ctypes
 import hashlib
 import math
 import operator
@@ -27,7 +28,15 @@ import sys
 import tempfile
 import time
 import wave
+import warnings
 import xml.etree.ElementTree as ET
+
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore", DeprecationWarning)
+    try:
+        import audioop
+    except ImportError:  # gone from newer Pythons: sox shapes the lines instead
+        audioop = None
 
 CONTENT = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(CONTENT)
@@ -190,31 +199,151 @@ class Voices:
         return self.voices[speaker]
 
 
+class Synthesizer:
+    """espeak-ng's library in this process: starting the espeak-ng program once per line costs far
+    more than speaking the line. Not thread-safe: used from one thread only."""
+
+    OUTPUT_SYNCHRONOUS = 2
+    POSITION_CHARACTER = 1
+    CHARS_UTF8 = 1
+    RATE, PITCH, WORD_GAP = 1, 3, 7
+
+    def __init__(self):
+        self.lib = ctypes.CDLL("libespeak-ng.so.1")
+        self.rate = self.lib.espeak_Initialize(self.OUTPUT_SYNCHRONOUS, 0, None, 0)
+        if self.rate != SPEECH_RATE:
+            raise OSError("espeak-ng speaks at %d Hz" % self.rate)
+        self.chunks = []
+        callback_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(ctypes.c_short), ctypes.c_int, ctypes.c_void_p)
+        self.callback = callback_type(self.collect)  # kept alive as long as the library may call it
+        self.lib.espeak_SetSynthCallback(self.callback)
+
+    def collect(self, samples, count, events):
+        if count > 0:
+            self.chunks.append(ctypes.string_at(samples, count * 2))
+        return 0
+
+    def speak(self, text, voice):
+        """16-bit mono PCM at SPEECH_RATE, as espeak-ng -w writes it."""
+        if self.lib.espeak_SetVoiceByName(voice["voice"].encode()) != 0:
+            raise RuntimeError("espeak-ng has no voice " + voice["voice"])
+        self.lib.espeak_SetParameter(self.RATE, int(voice["speed"]), 0)
+        self.lib.espeak_SetParameter(self.PITCH, int(voice["pitch"]), 0)
+        self.lib.espeak_SetParameter(self.WORD_GAP, int(voice["gap"]), 0)
+        self.chunks = []
+        encoded = text.encode("utf-8") + b"\0"
+        if self.lib.espeak_Synth(encoded, len(encoded), 0, self.POSITION_CHARACTER, 0, self.CHARS_UTF8, None,
+                                 None) != 0:
+            raise RuntimeError("espeak-ng could not speak: " + text[:40])
+        self.lib.espeak_Synchronize()
+        return b"".join(self.chunks)
+
+
+def shape_speech(pcm):
+    """Brings a line to a peak of -1 dB and adds a little air around it, so that consecutive
+    lines do not run into each other. None when this Python lacks audioop (then sox does it)."""
+    if audioop is None:
+        return None
+    peak = max(1, audioop.max(pcm, 2))
+    shaped = audioop.mul(pcm, 2, 10 ** (-1 / 20.0) * 32767 / peak)
+    lead = b"\0\0" * int(0.05 * SPEECH_RATE)
+    tail = b"\0\0" * int(0.35 * SPEECH_RATE)
+    return lead + shaped + tail
+
+
+def write_wav(path, pcm):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(SPEECH_RATE)
+        w.writeframes(pcm)
+
+
 def speech_job(stage_path, text, voice, espeak_stamp):
     spoken = spoken_text(text)
     if not spoken:
         spoken = "."
 
     def make(output, temp):
+        # The slow way, one espeak-ng run per line: used when the library cannot be loaded.
         raw = os.path.join(temp, "raw.wav")
         run(["espeak-ng", "-v", voice["voice"], "-s", voice["speed"], "-p", voice["pitch"], "-g", voice["gap"],
              "-w", raw, "--", spoken])
         shaped = os.path.join(temp, "shaped.wav")
-        # A little air after each line, so consecutive lines do not run into each other.
-        effects = shlex.split(voice["effects"]) + ["pad", "0.05", "0.35"]
+        effects = shlex.split(voice["effects"]) + ["gain", "-n", "-1", "pad", "0.05", "0.35"]
         run(["sox", raw, "-r", str(SPEECH_RATE), "-c", "1", "-b", "16", shaped] + effects)
         encode(shaped, output, 1)
 
     suffix = os.path.splitext(stage_path)[1]
-    return Job(stage_path, ["speech", spoken, repr(sorted(voice.items())), espeak_stamp], make, suffix)
+    job = Job(stage_path, ["speech", spoken, repr(sorted(voice.items())), espeak_stamp], make, suffix)
+    job.speech = (spoken, voice)
+    return job
+
+
+def produce_speech(jobs, pool):
+    """Speaks every line in this thread through the library and encodes them in batches on the
+    pool; returns the futures of the batches. Lines whose voice has sox effects go through sox."""
+    try:
+        synthesizer = Synthesizer()
+    except (OSError, AttributeError) as error:
+        print("content: speaking line by line (%s)" % error, file=sys.stderr)
+        return [pool.submit(produce, job) for job in jobs]
+    batch_dir = tempfile.mkdtemp(dir=CACHE)
+    batches = []
+    pending = []
+
+    def encode_batch(batch):
+        wavs = [wav for wav, _ in batch]
+        if wavs[0].endswith(".wav") and all(job.suffix == ".ogg" for _, job in batch):
+            run(["oggenc", "-Q", "-q", "1"] + wavs)
+        for wav, job in batch:
+            target = job.object_path()
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            if job.suffix == ".ogg":
+                os.replace(wav[:-4] + ".ogg", target)
+            else:
+                encode(wav, target, 1)
+        return len(batch)
+
+    for index, job in enumerate(jobs):
+        spoken, voice = job.speech
+        pcm = synthesizer.speak(spoken, voice)
+        shaped = shape_speech(pcm)
+        wav = os.path.join(batch_dir, "line%d.wav" % index)
+        if voice["effects"] or shaped is None:
+            raw = wav[:-4] + "_raw.wav"
+            write_wav(raw, pcm)
+            run(["sox", raw, wav] + shlex.split(voice["effects"]) + ["gain", "-n", "-1", "pad", "0.05", "0.35"])
+        else:
+            write_wav(wav, shaped)
+        pending.append((wav, job))
+        if len(pending) == 40:
+            batches.append(pool.submit(encode_batch, pending))
+            pending = []
+    if pending:
+        batches.append(pool.submit(encode_batch, pending))
+    return batches, batch_dir
 
 
 # ---------------------------------------------------------------------------------------------
 # Sounds from sox recipes (content/sounds/*.txt)
 
 
+# Peak levels in dB by where a sound goes, so that voices stand clear of the beds under them.
+LEVELS = [("plot/ambient/", "-16"), ("plot/music/", "-13"), ("res/music/", "-10"), ("plot/sfx/", "-6"),
+          ("plot/dialogs/", "-4"), ("res/sfx/", "-8"), ("res/dialogs/", "-8")]
+
+
+def default_level(stage_path):
+    for prefix, level in LEVELS:
+        if stage_path.startswith(prefix):
+            return level
+    return "-6"
+
+
 def sound_job(section, source_name):
     stage_path = section["path"]
+    level = section_value(section, "level", default_level(stage_path))
     rate = section_value(section, "rate", "22050")
     quality = section_value(section, "quality", "2")
     layers = section_values(section, "layer")
@@ -234,10 +363,10 @@ def sound_job(section, source_name):
         else:
             run(["sox", "-m"] + inputs + [mixed] + shlex.split(after))
         final = os.path.join(temp, "final.wav")
-        run(["sox", mixed, "-r", rate, "-c", "1", "-b", "16", final])
+        run(["sox", mixed, "-r", rate, "-c", "1", "-b", "16", final, "gain", "-n", level])
         encode(final, output, quality)
 
-    return Job(stage_path, ["sound", repr(section["items"])], make, os.path.splitext(stage_path)[1])
+    return Job(stage_path, ["sound", repr(section["items"]), level], make, os.path.splitext(stage_path)[1])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -337,17 +466,16 @@ def music_job(section, source_name):
     stage_path = section["path"]
     rate = int(section_value(section, "rate", "22050"))
     quality = section_value(section, "quality", "2")
+    level = section_value(section, "level", default_level(stage_path))
 
     def make(output, temp):
         wav = os.path.join(temp, "music.wav")
         render_music(section, rate, wav)
-        if section_value(section, "mix"):
-            shaped = os.path.join(temp, "shaped.wav")
-            run(["sox", wav, shaped] + shlex.split(section_value(section, "mix")))
-            wav = shaped
-        encode(wav, output, quality)
+        shaped = os.path.join(temp, "shaped.wav")
+        run(["sox", wav, shaped] + shlex.split(section_value(section, "mix", "")) + ["gain", "-n", level])
+        encode(shaped, output, quality)
 
-    return Job(stage_path, ["music", repr(section["items"])], make, os.path.splitext(stage_path)[1])
+    return Job(stage_path, ["music", repr(section["items"]), level], make, os.path.splitext(stage_path)[1])
 
 
 def module_job(stage_path, recipe_path, xmwrite):
@@ -566,14 +694,28 @@ def main():
         seen[job.stage_path] = job
 
     made = 0
+    missing_speech = [job for job in jobs if hasattr(job, "speech") and not os.path.exists(job.object_path())]
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs_count) as pool:
-        futures = {pool.submit(produce, job): job for job in jobs}
+        futures = {pool.submit(produce, job): job.stage_path for job in jobs if not hasattr(job, "speech")}
+        batch_dir = None
+        if missing_speech:
+            try:
+                result = produce_speech(missing_speech, pool)
+            except RuntimeError as error:
+                fail("speech: %s" % error)
+            if isinstance(result, tuple):
+                batches, batch_dir = result
+                futures.update({future: "speech" for future in batches})
+            else:
+                futures.update({future: job.stage_path for future, job in zip(result, missing_speech)})
         for future in concurrent.futures.as_completed(futures):
             try:
-                if future.result():
-                    made += 1
+                outcome = future.result()
             except RuntimeError as error:
-                fail("%s: %s" % (futures[future].stage_path, error))
+                fail("%s: %s" % (futures[future], error))
+            made += outcome if isinstance(outcome, int) and not isinstance(outcome, bool) else int(bool(outcome))
+        if batch_dir:
+            shutil.rmtree(batch_dir, ignore_errors=True)
 
     # Lay out the stage: copied sources and generated files; anything else there is stale.
     wanted = {}
