@@ -174,15 +174,18 @@ bool SoundPlayer::QueueDialog(const Logic::ID& id, int& outDurationMs, int start
 
 bool SoundPlayer::StopUiSpeech() {
     const bool wasEmpty = speechQueue.empty();
+    // A drained queue whose end waits for its timed effects is cut off as well. Its end is told
+    // now: left for a later update, it would arrive after new speech has been queued and be
+    // taken for the end of that.
+    const bool endPending = finishPending;
     speechChannel.Stop();
     effectsChannel.Stop();
     timedEffects.Start(nullptr);
-    if (wasEmpty) {
+    finishPending = false;
+    if (wasEmpty && !endPending) {
         return false;
     }
     speechQueue.clear();
-    // The end is told here; a drain that was still waiting for effects is thereby told too.
-    finishPending = false;
     return listener ? listener->OnSpeechFinished() : false;
 }
 

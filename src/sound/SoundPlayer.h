@@ -54,6 +54,9 @@ public:
     bool QueueDialog(const Logic::ID& id, int& outDurationMs, const TimedEffectList* effects = nullptr) {
         return QueueDialog(id, outDurationMs, 0, effects);
     }
+    // Cuts off all speech and the timed effects. When anything was queued, or a drained queue's
+    // end was still to be told, the listener is told the end now and its answer returned;
+    // otherwise returns false and tells nothing.
     bool StopUiSpeech() override;
     // The entry being spoken stays queued until its sound has ended, so this is false while
     // anything is said or waits to be.

@@ -109,6 +109,13 @@ protected:
             Step();
         }
     }
+    template <class Done>
+    bool RunUntilTrue(Done done, double seconds = 5) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) {
+            Step();
+        }
+        return done();
+    }
     // Steps until the listener has heard `finishes` ends, at most `seconds`.
     void RunUntilFinished(size_t finishes = 1, double seconds = 5) {
         for (int i = 0; i < static_cast<int>(seconds * 60) && listener.finishes.size() < finishes; ++i) {
@@ -213,6 +220,24 @@ TEST_F(SoundPlayerTest, StopUiSpeechOnEmptyAndFullQueue) {
     EXPECT_EQ(rig.Count(Speech(4000)), 0u);
     EXPECT_EQ(listener.starts.size(), 1u);
     EXPECT_EQ(listener.finishes.size(), 2u);
+}
+
+TEST_F(SoundPlayerTest, StopUiSpeechTellsAnEndThatWaitedForEffects) {
+    // The dialog has ended but its bell is still to come: stopping now tells the end at once,
+    // and the end is not told a second time later (after, say, new speech was queued).
+    const Echowood::Sound::TimedEffectList effects = {{Id("bell"), 5.0}};
+    int durationMs = 0;
+    player.QueueDialog(Id("short"), durationMs, &effects);
+    ASSERT_TRUE(RunUntilTrue([this] { return player.IsSpeechQueueEmpty(); }));
+    Step();
+    EXPECT_TRUE(listener.finishes.empty());
+    EXPECT_TRUE(player.StopUiSpeech());
+    EXPECT_EQ(listener.finishes.size(), 1u);
+    player.QueueUiLabel(Id("one"));
+    Run(0.3);
+    EXPECT_EQ(listener.finishes.size(), 2u);
+    EXPECT_EQ(listener.starts.size(), 2u);
+    EXPECT_EQ(rig.Count(Other(8000)), 0u);
 }
 
 TEST_F(SoundPlayerTest, NewMusicWaitsForTheOldToFadeOutThenFadesIn) {
