@@ -1,5 +1,7 @@
 #include "kiln/audio/Mixer.h"
 
+#include "kiln/audio/SdlAudioDevice.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -34,6 +36,10 @@ Mixer::Mixer(const AudioFormat& askedFormat, int32_t passBytes, int32_t channelL
     if (device) {
         device->SetStream(this);
     }
+}
+
+SmartPtr<Mixer> Mixer::CreateForGame() {
+    return MakeShared<Mixer>(kGameFormat, kGameBufferSize, kGameMaxChannels, OpenSdlAudioDevice);
 }
 
 Mixer::~Mixer() {

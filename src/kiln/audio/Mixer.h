@@ -46,6 +46,11 @@ public:
           DeviceFactory deviceFactory);
     ~Mixer() override;
 
+    // The game's one mixer, on the SDL output. The application keeps it for the life of the
+    // process and gives it the pause seam, which also makes it go first at shut-down:
+    //     AppGlobals::Get()->pauseAudio = [mixer](bool paused) { mixer->Suspend(paused); };
+    static SmartPtr<Mixer> CreateForGame();
+
     // Mixing thread. Delivers exactly `bytes` bytes, continuing the current pass across calls.
     int32_t Read(void* buffer, int32_t bytes) override;
 

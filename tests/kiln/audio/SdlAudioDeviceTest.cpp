@@ -40,8 +40,9 @@ TEST(SdlAudioDevice, PlaysTheMixThroughSdl) {
         samples[i] = static_cast<int16_t>(i % 30000 + 1);
     }
     {
-        auto mixer = MakeShared<Mixer>(kStereo44, 12288, 5, OpenSdlAudioDevice);
+        SmartPtr<Mixer> mixer = Mixer::CreateForGame();
         EXPECT_EQ(mixer->GetFormat(), kStereo44);
+        EXPECT_EQ(mixer->GetBufferSize(), 12288);
         auto channel = mixer->Play(MakeShared<MemorySource>(kStereo44, samples));
         ASSERT_TRUE(WaitUntilFinished(*mixer, channel));
     } // closes the output
