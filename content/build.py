@@ -3,10 +3,12 @@
 
 Usage: build.py BUILD_DIR [--jobs N] [--no-lint]
 
-BUILD_DIR/bin holds the project's tools (kilnpak, fontbake, xmwrite, storylint). Every generated
-file is kept in content/.cache/objects under a hash of everything that went into it (the recipe,
-the text, the voice, the tool's version), so a changed text re-synthesizes one file and an
-unchanged tree rebuilds nothing. The files are laid out in content/.cache/stage exactly as the game
+BUILD_DIR/bin holds the project's tools (kilnpak, fontbake, xmwrite, storylint). Voices are spoken
+with espeak-ng's library in this process and encoded with oggenc in batches; sounds come from sox
+recipes, music from a small synthesizer here or from xmwrite, pictures from ImageMagick and fonts
+from fontbake. Every generated file is kept in content/.cache/objects under a hash of everything
+that went into it (the recipe, the text, the voice, the tool's version), so a changed text
+re-synthesizes one file and an unchanged tree rebuilds nothing. The files are laid out in content/.cache/stage exactly as the game
 sees them (stage/plot/plot/... is the archive data/plot/plot.pak mounted at plot/plot/), checked
 with storylint, and packed into data/plot/*.pak and data/res/*.pak at the repository's root; an
 archive is packed again only when its files changed.
