@@ -563,6 +563,10 @@ void StoryLint::CheckScripts() {
     const std::regex sceneCall(R"((?:SLoc|ShowSceneLocation)\s*\(\s*"([^"]*)\"\s*,\s*"([^"]*)\")");
     const std::regex itemCall(
         R"((?:Add|AddItem|Remove|RemoveItem|Check|CheckItem|ActivateItem|DeactivateItem|ActivateOnlyOneObject)\s*\(\s*"([^"]*)\"\s*,\s*"([^"]*)\")");
+    // The game's Lua state opens no standard library: only the language, AG, keys, require and
+    // KilnMsg exist, so a call into the base or any library fails when the story runs.
+    const std::regex libraryCall(
+        R"((^|[^\w.:])(print|pairs|ipairs|next|tostring|tonumber|type|pcall|xpcall|error|assert|select|unpack|rawget|rawset|rawequal|setmetatable|getmetatable|dofile|loadfile|loadstring|load|string|table|math|os|io|coroutine|debug|package)\s*[(.])");
     for (const std::string& path : files) {
         std::ifstream file(std::filesystem::path(root) / path);
         if (!file) {
@@ -570,12 +574,16 @@ void StoryLint::CheckScripts() {
         }
         std::stringstream buffer;
         buffer << file.rdbuf();
-        const std::string text = buffer.str();
+        // Comments are dropped first, so that they may mention anything.
+        const std::string text = std::regex_replace(buffer.str(), std::regex("--[^\n]*"), "");
         auto each = [&](const std::regex& pattern, auto check) {
             for (std::sregex_iterator match(text.begin(), text.end(), pattern), end; match != end; ++match) {
                 check(*match);
             }
         };
+        each(libraryCall, [&](const std::smatch& m) {
+            Error(path, "uses " + m[2].str() + ", which scripts do not have (no standard library is opened)");
+        });
         each(requireCall, [&](const std::smatch& m) {
             if (!Exists(m[1].str()) && !Exists(m[1].str() + "c")) {
                 Error(path, "requires " + m[1].str() + ", which does not exist");

@@ -119,6 +119,8 @@ const Break kBreaks[] = {
      "reveals \"Reef\", which is not a location of map.xml"},
     {"script names an unknown object", "plot/res/scripts/lamp_on.lua", "\"Lamp\"", "\"Torch\"",
      "names object \"Tools\":\"Torch\""},
+    {"script calls the standard library", "plot/res/scripts/cond.lua", "ag:Ret(", "print(1)\nag:Ret(",
+     "uses print, which scripts do not have"},
     {"wrong story version", "plot/plot/version.xml", "1410", "1409", "plot_version must be 1410"},
     {"list that is not XML", "plot/plot/music_list.xml", "</sound_list>", "", "not well-formed XML"},
 };
