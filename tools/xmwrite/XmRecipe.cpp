@@ -148,7 +148,7 @@ std::vector<std::string> SplitCells(const std::string& text) {
 
 struct InstrumentRecipe {
     std::string name;
-    WaveSpec wave;
+    WaveSettings wave;
     int volume = 64;
     int transpose = 0;
     int finetune = 0;
@@ -420,18 +420,18 @@ bool RecipeParser::Parse(const std::string& text, Module& module, std::string& e
 
 } // namespace
 
-Sample MakeWave(const WaveSpec& spec) {
+Sample MakeWave(const WaveSettings& settings) {
     Sample sample;
     const int cycles = 64;
-    const size_t length = spec.loop ? size_t(cycles * kSamplesPerCycle)
-                                    : std::max<size_t>(1, size_t(spec.seconds * kReferenceRate));
-    const double peak = std::clamp(spec.amplitude, 0.0, 1.0) * 32767.0;
+    const size_t length = settings.loop ? size_t(cycles * kSamplesPerCycle)
+                                        : std::max<size_t>(1, size_t(settings.seconds * kReferenceRate));
+    const double peak = std::clamp(settings.amplitude, 0.0, 1.0) * 32767.0;
     uint32_t noise = 0x2545F491u; // fixed seed: the same recipe always gives the same file
     sample.data.resize(length);
     for (size_t i = 0; i < length; ++i) {
         const double phase = double(i % kSamplesPerCycle) / kSamplesPerCycle;
         double value = 0.0;
-        switch (spec.wave) {
+        switch (settings.wave) {
         case Wave::Sine:
             value = std::sin(2.0 * std::numbers::pi * phase);
             break;
@@ -449,12 +449,12 @@ Sample MakeWave(const WaveSpec& spec) {
             value = double(int32_t(noise) >> 16) / 32768.0;
             break;
         }
-        if (spec.decay && !spec.loop) {
+        if (settings.decay && !settings.loop) {
             value *= 1.0 - double(i) / double(length);
         }
         sample.data[i] = int16_t(std::lround(value * peak));
     }
-    if (spec.loop) {
+    if (settings.loop) {
         sample.loopType = 1;
         sample.loopStart = 0;
         sample.loopLength = uint32_t(length);

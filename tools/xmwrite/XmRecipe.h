@@ -13,7 +13,7 @@ enum class Wave { Sine, Square, Saw, Triangle, Noise };
 inline constexpr int kSamplesPerCycle = 32;
 inline constexpr int kReferenceRate = 8363;
 
-struct WaveSpec {
+struct WaveSettings {
     Wave wave = Wave::Sine;
     bool loop = false;      // repeats while the note lasts; otherwise a one-shot
     double seconds = 0.5;   // one-shot length at C-4
@@ -22,7 +22,7 @@ struct WaveSpec {
 };
 
 // A generated sample: looped waves hold a whole number of cycles and loop over all of them.
-Sample MakeWave(const WaveSpec& spec);
+Sample MakeWave(const WaveSettings& settings);
 
 // Reads a text recipe (tools/xmwrite/README.md) into a module. On failure returns false and
 // `error` says where: "line N: what is wrong".
