@@ -31,10 +31,12 @@ struct Options {
 };
 
 constexpr uint32_t kMinBlockSize = 4096;
-// A compressed block is decoded for every read inside it, and an LZMA block that hardly
-// shrinks (PNG, Ogg, anything already compressed) decodes about three times slower than text,
-// so a block is stored compressed only when that saves at least this share of its bytes.
-constexpr double kMinimumSaving = 0.10;
+// A compressed block is decoded for every read inside it, and decoding slows steeply as the
+// saving falls (bench_vfs, 64 KiB blocks: 80% saved 104 MB/s, 46% 30 MB/s, 29% 22 MB/s, PNG and Ogg
+// at about 0% 8 MB/s), so a block is stored compressed only when that saves at least half of it.
+// Blocks that save less would decode more than three times slower than text and make up the
+// slowest random reads, including the audio thread's reads of streamed sound.
+constexpr double kMinimumSaving = 0.50;
 
 struct Statistics {
     size_t blocks = 0;
