@@ -13,24 +13,28 @@ namespace Kiln {
 
 namespace {
 
-// The stream every output pulls. Written by the game thread, read by the output thread; both
-// hold streamLock, and the output thread holds it for the whole Read, so that SetStream(null)
-// returns only once no Read of the old stream is under way.
+// The stream the output pulls, and the device it was given to. Written by the game thread,
+// read by the output thread; both hold streamLock, and the output thread holds it for the whole
+// Read, so that SetStream(null) returns only once no Read of the old stream is under way. Only
+// the device that was given the stream pulls it: a second device (which SDL would not open, so
+// it keeps time silently) never makes the mixer run twice as fast.
 std::mutex streamLock;
 WeakPtr<AudioStream> currentStream;
+const SdlAudioDevice* streamOwner = nullptr;
 
-void PullStream(uint8_t* buffer, int32_t bytes) {
+void PullStream(const SdlAudioDevice* device, uint8_t* buffer, int32_t bytes) {
     std::lock_guard lock(streamLock);
-    if (AudioStream* stream = currentStream.Get()) {
+    AudioStream* stream = streamOwner == device ? currentStream.Get() : nullptr;
+    if (stream) {
         stream->Read(buffer, bytes);
     } else {
         std::memset(buffer, 0, static_cast<size_t>(bytes));
     }
 }
 
-void OutputCallback(void*, Uint8* stream, int length) {
+void OutputCallback(void* device, Uint8* stream, int length) {
     if (length > 0) {
-        PullStream(stream, length);
+        PullStream(static_cast<const SdlAudioDevice*>(device), stream, length);
     }
 }
 
@@ -48,7 +52,7 @@ SdlAudioDevice::SdlAudioDevice(const AudioFormat& asked, int32_t bufferSize) {
     desired.channels = static_cast<Uint8>(channels);
     desired.samples = static_cast<Uint16>(bufferSize / (channels * sampleBytes));
     desired.callback = OutputCallback;
-    desired.userdata = nullptr;
+    desired.userdata = this;
     // No obtained structure: SDL then converts to the hardware's format itself, so a card that
     // runs at 48000 Hz never makes the mixer play at the wrong pitch.
     opened = (SDL_WasInit(SDL_INIT_AUDIO) != 0) && SDL_OpenAudio(&desired, nullptr) == 0;
@@ -74,6 +78,13 @@ SdlAudioDevice::~SdlAudioDevice() {
         clockWake.notify_all();
         clock.join();
     }
+    {
+        std::lock_guard lock(streamLock);
+        if (streamOwner == this) {
+            currentStream.Reset();
+            streamOwner = nullptr;
+        }
+    }
     if (startedAudio) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -82,6 +93,7 @@ SdlAudioDevice::~SdlAudioDevice() {
 void SdlAudioDevice::SetStream(AudioStream* stream) {
     std::lock_guard lock(streamLock);
     currentStream = stream;
+    streamOwner = this;
 }
 
 void SdlAudioDevice::RunSilently(int32_t bufferSize) {
@@ -97,7 +109,7 @@ void SdlAudioDevice::RunSilently(int32_t bufferSize) {
             break;
         }
         lock.unlock();
-        PullStream(discard.get(), bufferSize);
+        PullStream(this, discard.get(), bufferSize);
         lock.lock();
     }
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +59,25 @@ TEST(SdlAudioDevice, PlaysTheMixThroughSdl) {
     EXPECT_TRUE(std::equal(samples.begin(), samples.end(), start)) << "every sample, in order";
 }
 
+// Remembers every thread that pulled it.
+class ThreadRecordingStream : public AudioStream {
+public:
+    int32_t Read(void* buffer, int32_t bytes) override {
+        std::memset(buffer, 0, static_cast<size_t>(bytes));
+        std::lock_guard lock(threadsLock);
+        threads.insert(std::this_thread::get_id());
+        return bytes;
+    }
+    size_t ThreadCount() {
+        std::lock_guard lock(threadsLock);
+        return threads.size();
+    }
+
+private:
+    std::mutex threadsLock;
+    std::set<std::thread::id> threads;
+};
+
 TEST(SdlAudioDevice, WithoutAnOutputTheGameGoesOnSilently) {
     const std::string driver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
     setenv("SDL_AUDIODRIVER", "no such driver", 1);
@@ -67,6 +88,19 @@ TEST(SdlAudioDevice, WithoutAnOutputTheGameGoesOnSilently) {
         auto mixer = MakeShared<Mixer>(kStereo44, 1024, 5, OpenSdlAudioDevice);
         auto channel = mixer->Play(MakeShared<MemorySource>(kStereo44, std::vector<int16_t>(5000, 7)));
         EXPECT_TRUE(WaitUntilFinished(*mixer, channel)) << "sounds still end on time";
+    }
+    {
+        // Only the device that was given the stream pulls it, never a second one beside it.
+        auto stream = MakeShared<ThreadRecordingStream>();
+        SdlAudioDevice first(kStereo44, 1024);
+        first.SetStream(stream.Get());
+        SdlAudioDevice second(kStereo44, 1024);
+        for (int i = 0; i < 100 && stream->ThreadCount() == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(stream->ThreadCount(), 1u);
+        first.SetStream(nullptr);
     }
     setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
 }
