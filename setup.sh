@@ -8,7 +8,7 @@ packages=(
   libsdl1.2-dev liblua5.1-0-dev lua5.1 libvorbisidec-dev lzma-dev libexpat1-dev
   libpng-dev libjpeg-dev libglew-dev libgl1-mesa-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils libgl1-mesa-dri mesa-utils xdg-utils
+  xvfb xauth xdotool x11-utils libx11-dev libgl1-mesa-dri mesa-utils xdg-utils
   espeak-ng sox libsox-fmt-all vorbis-tools imagemagick fonts-dejavu-core fonts-dejavu-extra
   python3 libfreetype-dev
 )

@@ -1,0 +1,186 @@
+# Drives the real game end to end on a private X server, as a player would: start it, wait for
+# its window, press keys, read the caption, close the window, wait for it to end.
+#
+# Source this file, then:
+#   e2e_init GAME                 the game's executable; starts a private Xvfb (Mesa's software
+#                                 OpenGL) and a scratch folder $E2E_TMP, both removed on exit
+#   e2e_start FOLDER [VAR=VALUE...] [-- ARGUMENTS...]
+#                                 starts the game with FOLDER as its working directory (made if
+#                                 missing); its output goes to FOLDER/game.out. SDL sound goes
+#                                 to the "disk" driver in FOLDER unless the VAR=VALUEs say else
+#   e2e_wait_window [SECONDS]     waits for the game's window; sets E2E_WINDOW
+#   e2e_key KEY...                presses keys with xdotool (XTEST) in the focused window, e.g.
+#                                 e2e_key Pause, e2e_key alt+F4, e2e_key Down Return
+#   e2e_caption                   prints the window's caption
+#   e2e_wait_caption TEXT [SECONDS]   waits until the caption is exactly TEXT
+#   e2e_window_size               prints the window's "WIDTH HEIGHT" in pixels
+#   e2e_close_window              asks the window to close, as a window manager's close button
+#   e2e_running                   true while the game runs
+#   e2e_expect_running [SECONDS]  fails unless the game still runs after SECONDS (default 0.5)
+#   e2e_wait_exit [SECONDS]       waits for the game to end; sets E2E_EXIT_CODE
+#   e2e_stop                      ends the game if it still runs (TERM, then KILL)
+#   e2e_count TEXT FILE           prints how many lines of FILE contain TEXT
+#   e2e_fail MESSAGE              reports, shows the game's output and errors.log, exits 1
+#
+# Tools: Xvfb, xdotool and xwininfo (setup.sh installs them); the window closer is the
+# e2e_close_window program built beside the tests and found through $E2E_CLOSE_WINDOW.
+# Every test gets its own X server, so tests may run in parallel and need no outer display.
+
+set -uo pipefail
+
+E2E_HARNESS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_GAME=""
+E2E_TMP=""
+E2E_DISPLAY=""
+E2E_XVFB_PID=""
+E2E_PID=""
+E2E_FOLDER=""
+E2E_WINDOW=""
+E2E_EXIT_CODE=""
+E2E_TITLE="Tarn: Glass Harbour"
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$E2E_FOLDER" ]; then
+        [ -f "$E2E_FOLDER/game.out" ] && { echo "--- game output" >&2; cat "$E2E_FOLDER/game.out" >&2; }
+        [ -f "$E2E_FOLDER/errors.log" ] && { echo "--- errors.log" >&2; cat "$E2E_FOLDER/errors.log" >&2; }
+    fi
+    exit 1
+}
+
+e2e_cleanup() {
+    e2e_stop
+    if [ -n "$E2E_XVFB_PID" ]; then
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+        E2E_XVFB_PID=""
+    fi
+    [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+}
+
+e2e_init() {
+    E2E_GAME=$(realpath "$1") || e2e_fail "no game executable: $1"
+    [ -x "$E2E_GAME" ] || e2e_fail "not an executable: $E2E_GAME"
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/echowood-e2e.XXXXXX")
+    trap e2e_cleanup EXIT
+    # -displayfd picks a free display number and writes it once the server accepts clients.
+    Xvfb -displayfd 3 -screen 0 2048x2304x24 +extension GLX -nolisten tcp -noreset \
+        3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.out" 2>&1 &
+    E2E_XVFB_PID=$!
+    local i
+    for ((i = 0; i < 200; i++)); do
+        if grep -q '^[0-9][0-9]*$' "$E2E_TMP/display" 2>/dev/null; then
+            E2E_DISPLAY=":$(cat "$E2E_TMP/display")"
+            export DISPLAY=$E2E_DISPLAY
+            return 0
+        fi
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    cat "$E2E_TMP/xvfb.out" >&2
+    e2e_fail "the X server did not start"
+}
+
+e2e_start() {
+    E2E_FOLDER=$1
+    shift
+    mkdir -p "$E2E_FOLDER"
+    # In a sanitizer build the system's X, OpenGL and SDL libraries report what they keep
+    # until exit; lsan.supp excuses those libraries and no others.
+    local environment=(DISPLAY="$E2E_DISPLAY" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=disk
+                       SDL_DISKAUDIOFILE="$E2E_FOLDER/audio.raw"
+                       LSAN_OPTIONS="suppressions=$E2E_HARNESS_DIR/lsan.supp:print_suppressions=0")
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        environment+=("$1")
+        shift
+    done
+    [ "${1:-}" = "--" ] && shift
+    E2E_WINDOW=""
+    E2E_EXIT_CODE=""
+    (cd "$E2E_FOLDER" && exec env "${environment[@]}" "$E2E_GAME" "$@") >"$E2E_FOLDER/game.out" 2>&1 &
+    E2E_PID=$!
+}
+
+e2e_running() {
+    [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null
+}
+
+e2e_wait_window() {
+    local seconds=${1:-30} i ids
+    for ((i = 0; i < seconds * 10; i++)); do
+        ids=$(xdotool search --name "^$E2E_TITLE" 2>/dev/null)
+        if [ -n "$ids" ]; then
+            E2E_WINDOW=$(echo "$ids" | head -n 1)
+            # No window manager gives the focus: take it, so that keys reach the game.
+            xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus "$E2E_WINDOW"
+            return 0
+        fi
+        e2e_running || e2e_fail "the game ended before its window appeared"
+        sleep 0.1
+    done
+    e2e_fail "no window after $seconds s"
+}
+
+e2e_key() {
+    [ -n "$E2E_WINDOW" ] || e2e_fail "e2e_key before the window appeared"
+    xdotool key --delay 50 "$@" || e2e_fail "xdotool could not press $*"
+}
+
+e2e_caption() {
+    xdotool getwindowname "$E2E_WINDOW" 2>/dev/null
+}
+
+e2e_wait_caption() {
+    local expected=$1 seconds=${2:-10} i
+    for ((i = 0; i < seconds * 20; i++)); do
+        [ "$(e2e_caption)" = "$expected" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "caption is \"$(e2e_caption)\", expected \"$expected\""
+}
+
+e2e_window_size() {
+    xwininfo -id "$E2E_WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
+}
+
+e2e_close_window() {
+    [ -n "${E2E_CLOSE_WINDOW:-}" ] || e2e_fail "E2E_CLOSE_WINDOW is not set"
+    "$E2E_CLOSE_WINDOW" "$E2E_WINDOW" || e2e_fail "could not ask the window to close"
+}
+
+e2e_expect_running() {
+    sleep "${1:-0.5}"
+    e2e_running || e2e_fail "the game ended unexpectedly"
+}
+
+e2e_wait_exit() {
+    local seconds=${1:-30} i
+    for ((i = 0; i < seconds * 20; i++)); do
+        if ! e2e_running; then
+            wait "$E2E_PID"
+            E2E_EXIT_CODE=$?
+            E2E_PID=""
+            return 0
+        fi
+        sleep 0.05
+    done
+    e2e_fail "the game still runs after $seconds s"
+}
+
+e2e_stop() {
+    if e2e_running; then
+        kill "$E2E_PID" 2>/dev/null
+        local i
+        for ((i = 0; i < 40; i++)); do
+            e2e_running || break
+            sleep 0.05
+        done
+        kill -9 "$E2E_PID" 2>/dev/null
+        wait "$E2E_PID" 2>/dev/null
+    fi
+    E2E_PID=""
+}
+
+e2e_count() {
+    grep -c -F -- "$1" "$2" 2>/dev/null || true
+}
