@@ -1,25 +1,9 @@
 #include "logic/CharacterObject.h"
 
+#include "logic/PlotPath.h"
 #include "logic/XmlValue.h"
 
 namespace Echowood::Logic {
-
-namespace {
-
-// Story files name scripts relative to the story's resource folder, with either separator.
-Kiln::NarrowString ScriptPath(Kiln::NarrowString name) {
-    if (name.empty()) {
-        return name;
-    }
-    for (char& c : name) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return "plot/res/" + name;
-}
-
-} // namespace
 
 void CharacterObject::Read(const Kiln::XmlElement& element) {
     GetXmlValue(element, "id", id, true);
@@ -30,9 +14,9 @@ void CharacterObject::Read(const Kiln::XmlElement& element) {
     GetXmlValue(element, "active_description", activeDescription, false);
     GetXmlValue(element, "inactive_description", inactiveDescription, true);
     GetXmlValue(element, "activation_lua_script", activationScript, false);
-    activationScript = ScriptPath(activationScript);
+    activationScript = PlotResourcePath(activationScript);
     GetXmlValue(element, "deactivation_lua_script", deactivationScript, false);
-    deactivationScript = ScriptPath(deactivationScript);
+    deactivationScript = PlotResourcePath(deactivationScript);
     GetXmlValue(element, "activation_sound", activationSound, false);
     GetXmlValue(element, "deactivation_sound", deactivationSound, false);
 }
