@@ -1,0 +1,109 @@
+#pragma once
+
+#include "kiln/core/SmartPtr.h"
+#include "kiln/core/String.h"
+#include "kiln/lua/Lua.h"
+#include "logic/ID.h"
+
+namespace Echowood::Logic {
+
+class CharacterEquipmentManager;
+class CharacterObjectManager;
+class GameState;
+class Graph;
+
+// What the AG library needs of the play manager: ending the game with an end picture and
+// whether a second try is offered.
+class GameEndListener {
+public:
+    virtual ~GameEndListener() = default;
+    virtual void EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) = 0;
+};
+
+// What the AG library needs of the application state machine: a request for a numbered state.
+class StateRequester {
+public:
+    virtual ~StateRequester() = default;
+    virtual void SetState(int state) = 0;
+};
+
+// The bridge between story scripts and the game. The one host object creates the Lua state,
+// publishes the `AG` class to scripts and becomes the process's current AG; every function
+// scripts call on an AG object acts on the current AG. Collaborators are set after construction
+// and are not owned; an operation whose collaborators are missing does nothing.
+//
+// Scripts see the class as the global table `AG`: `AG()` or `AG.new()` makes an object, and the
+// functions are called on it with a colon (`ag:Add("tools", "lamp")`). Names that resolve to
+// nothing are logged as "LUA ERROR ..." and change nothing; the script goes on.
+class AG {
+public:
+    // The script-visible state asked for by EndGame: the end-of-game screen.
+    static constexpr int kEndGameState = 27;
+
+    // The host: creates the Lua state and becomes the current AG.
+    AG();
+    ~AG();
+    AG(const AG&) = delete;
+    AG& operator=(const AG&) = delete;
+
+    // The AG the script functions act on, or null.
+    static AG* Current();
+
+    void SetEquipment(CharacterEquipmentManager* currentEquipment) { equipment = currentEquipment; }
+    void SetCharacterObjects(CharacterObjectManager* objects) { characterObjects = objects; }
+    void SetPlayManager(GameEndListener* listener) { playManager = listener; }
+    void SetGraph(const Graph* storyGraph) { graph = storyGraph; }
+    void SetGameState(GameState* state) { gameState = state; }
+    void SetAppState(StateRequester* requester) { appState = requester; }
+
+    // The host's Lua state; null for the empty objects scripts make.
+    Kiln::Lua* GetLua() const { return lua.Get(); }
+
+    // Runs the Lua file at `path`; nothing for an empty path. A script that fails is reported
+    // (on the script console and as "LUA ERROR " + path + ": " + Lua's message in the log).
+    void RunScript(const Kiln::NarrowString& path);
+    // The result the last condition script gave through Ret (true when it gave none), which is
+    // then set back to true.
+    bool TakeConditionResult();
+    void SetConditionResult(bool value) { conditionResult = value; }
+
+    void Add(const Kiln::NarrowString& groupName, const Kiln::NarrowString& objectName);
+    void Remove(const Kiln::NarrowString& groupName, const Kiln::NarrowString& objectName);
+    bool Check(const Kiln::NarrowString& groupName, const Kiln::NarrowString& objectName);
+    void ShowGlobalLocation(const Kiln::NarrowString& locationName);
+    void ShowSceneLocation(const Kiln::NarrowString& sceneName, const Kiln::NarrowString& locationName);
+    void EndGame(const Kiln::NarrowString& pictureName, bool tryAgain);
+    // Eight objects of one group as the bits of a number, the first object the highest
+    // (bit 7). Set adds each object whose bit is set and removes each whose bit is clear.
+    void SetValue(double value, const Kiln::NarrowString& groupName, const Kiln::NarrowString* objectNames);
+    int GetValue(const Kiln::NarrowString& groupName, const Kiln::NarrowString* objectNames);
+    void ActivateItem(const Kiln::NarrowString& groupName, const Kiln::NarrowString& objectName);
+    void DeactivateItem(const Kiln::NarrowString& groupName, const Kiln::NarrowString& objectName);
+    void ActivateOnlyOneObject(const Kiln::NarrowString& groupName, const Kiln::NarrowString& objectName);
+
+    static constexpr int kValueObjects = 8;
+
+private:
+    struct Empty {};
+    friend struct AGBinding;
+
+    // The objects scripts make: no Lua state, never current.
+    explicit AG(Empty);
+
+    // Resolves the names to the group's and the object's IDs; each stays empty when missing.
+    void Resolve(const Kiln::NarrowString& groupName, const Kiln::NarrowString& objectName, ID& groupId,
+                 ID& objectId) const;
+    void ReportMissingObject(const char* verb, const Kiln::NarrowString& groupName,
+                             const Kiln::NarrowString& objectName) const;
+
+    bool conditionResult = true;
+    Kiln::SmartPtr<Kiln::Lua> lua;
+    CharacterEquipmentManager* equipment = nullptr;
+    CharacterObjectManager* characterObjects = nullptr;
+    GameEndListener* playManager = nullptr;
+    const Graph* graph = nullptr;
+    GameState* gameState = nullptr;
+    StateRequester* appState = nullptr;
+};
+
+} // namespace Echowood::Logic
