@@ -99,7 +99,9 @@ bool AudioChannel::CanPlay(const AudioFormat& mixerFormat, const AudioFormat& so
         return (format.sampleFormat == SampleS16 || format.sampleFormat == SampleS8) &&
                (format.channels == 1 || format.channels == 2) && RateIndex(format.frequency) >= 0;
     };
-    return known(mixerFormat) && known(sourceFormat) && sourceFormat.sampleFormat == mixerFormat.sampleFormat;
+    const bool widened = sourceFormat.sampleFormat == SampleS8 && mixerFormat.sampleFormat == SampleS16;
+    return known(mixerFormat) && known(sourceFormat) &&
+           (sourceFormat.sampleFormat == mixerFormat.sampleFormat || widened);
 }
 
 int32_t AudioChannel::ScratchBytes(const AudioFormat& mixerFormat, int32_t bytes) {
@@ -154,7 +156,8 @@ int32_t AudioChannel::ReadSource(uint8_t* buffer, int32_t bytes) {
 }
 
 int32_t AudioChannel::ReadConverted(uint8_t* scratch, int32_t bytes) {
-    if (rateRatio == SameRate && channelConversion == SameChannels) {
+    const bool widen = source->GetFormat().BytesPerSample() < mixerFormat.BytesPerSample();
+    if (rateRatio == SameRate && channelConversion == SameChannels && !widen) {
         return ReadSource(scratch, bytes);
     }
     const int32_t sampleBytes = mixerFormat.BytesPerSample();
@@ -167,7 +170,22 @@ int32_t AudioChannel::ReadConverted(uint8_t* scratch, int32_t bytes) {
     const int32_t groups = bytes / outputGroup;
     // The source data goes behind the output area, so converting never overwrites unread input.
     uint8_t* input = scratch + bytes;
-    const int32_t done = ReadSource(input, groups * sourceGroup) / sourceGroup;
+    const int32_t wanted = groups * sourceGroup;
+    int32_t got = 0;
+    if (widen) {
+        // 8-bit samples go into the back half of the input area and are widened front to back:
+        // every write lands on bytes that have already been read.
+        uint8_t* narrow = input + wanted / 2;
+        const int32_t narrowBytes = ReadSource(narrow, wanted / 2);
+        auto* wide = reinterpret_cast<int16_t*>(input);
+        for (int32_t i = 0; i < narrowBytes; ++i) {
+            wide[i] = static_cast<int16_t>(static_cast<int8_t>(narrow[i]) * 256);
+        }
+        got = narrowBytes * 2;
+    } else {
+        got = ReadSource(input, wanted);
+    }
+    const int32_t done = got / sourceGroup;
     if (sampleBytes == 2 && channelConversion == MonoToStereo && down == 1) {
         // Speech is often mono at a lower rate: the common case gets the vector loop.
         const auto* in = reinterpret_cast<const int16_t*>(input);

@@ -44,8 +44,9 @@ public:
     AudioChannel(const AudioFormat& outputFormat, SmartPtr<AudioSource> played);
 
     // Whether a source in `sourceFormat` can be played on a mixer in `mixerFormat`: the same
-    // sample format, 1 or 2 channels, and a rate of 11025, 22050 or 44100 on a mixer at one of
-    // those rates. Anything else would play at the wrong pitch or as noise.
+    // sample format (or signed 8-bit samples, widened, on a 16-bit mixer), 1 or 2 channels, and
+    // a rate of 11025, 22050 or 44100 on a mixer at one of those rates. Anything else would
+    // play at the wrong pitch or as noise.
     static bool CanPlay(const AudioFormat& mixerFormat, const AudioFormat& sourceFormat);
 
     void AddEffect(SmartPtr<AudioEffect> effect);

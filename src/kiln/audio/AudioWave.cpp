@@ -95,7 +95,7 @@ SmartPtr<AudioWave> AudioWave::Open(SmartPtr<File> file, int32_t* outDurationMs)
     AudioFormat format;
     format.frequency = static_cast<int32_t>(std::min<uint32_t>(rate, std::numeric_limits<int32_t>::max()));
     format.channels = channels;
-    // 8-bit data is passed on as stored; other widths keep code 0, which no mixer plays.
+    // Other widths keep code 0, which no mixer plays.
     format.sampleFormat = bits == 16 ? SampleS16 : (bits == 8 ? SampleS8 : 0);
     if (outDurationMs) {
         *outDurationMs = DurationMs(static_cast<uint32_t>(dataSize), channels, rate, bits);
@@ -110,6 +110,14 @@ int32_t AudioWave::Read(void* buffer, int32_t bytes) {
         return 0;
     }
     const size_t got = std::min(file->Read(buffer, static_cast<size_t>(wanted)), static_cast<size_t>(wanted));
+    if (format.sampleFormat == SampleS8) {
+        // WAV stores 8-bit samples unsigned, 128 being silence; they are handed on signed, as the
+        // format says, so that the mixer can widen them.
+        auto* samples = static_cast<uint8_t*>(buffer);
+        for (size_t i = 0; i < got; ++i) {
+            samples[i] ^= 0x80;
+        }
+    }
     position += static_cast<int32_t>(got);
     return static_cast<int32_t>(got);
 }

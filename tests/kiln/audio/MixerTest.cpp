@@ -112,8 +112,8 @@ TEST(Mixer, ConvertsEveryRateAndChannelLayoutAtThePitchOfTheMixer) {
 
 TEST(Mixer, RefusesSourcesItCannotPlayAtTheirPitch) {
     const AudioFormat refused[] = {
-        {SampleS16, 2, 48000}, {SampleS16, 1, 8000}, {SampleS16, 6, 44100}, {SampleS16, 0, 44100},
-        {SampleS8, 2, 44100},  {0, 2, 44100},        {SampleS16, 2, 0},
+        {SampleS16, 2, 48000}, {SampleS16, 1, 8000}, {SampleS16, 6, 44100},
+        {SampleS16, 0, 44100}, {0, 2, 44100},        {SampleS16, 2, 0},
     };
     auto mixer = MakeMixer();
     for (const AudioFormat& format : refused) {
@@ -122,6 +122,33 @@ TEST(Mixer, RefusesSourcesItCannotPlayAtTheirPitch) {
     }
     EXPECT_EQ(mixer->GetChannelCount(), 0);
     EXPECT_FALSE(mixer->Acquire(mixer->Play(nullptr)));
+    auto narrowMixer = MakeMixer(AudioFormat{SampleS8, 2, 44100});
+    EXPECT_FALSE(narrowMixer->Acquire(narrowMixer->Play(Constant(kStereo44, 1, 4096))))
+        << "16-bit samples are not narrowed";
+}
+
+TEST(Mixer, WidensEightBitSourcesAtEveryLayout) {
+    struct Case {
+        AudioFormat source;
+        std::vector<uint8_t> in;
+        std::vector<int16_t> expected;
+    } cases[] = {
+        {{SampleS8, 2, 44100}, {1, 0xFF, 127, 0x80}, {256, -256, 32512, -32768}},
+        {{SampleS8, 1, 44100}, {1, 0xFF}, {256, 256, -256, -256}},
+        {{SampleS8, 1, 22050}, {2, 0xFE}, {512, 512, 512, 512, -512, -512, -512, -512}},
+        {{SampleS8, 2, 22050}, {1, 2, 3, 4}, {256, 512, 256, 512, 768, 1024, 768, 1024}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> in;
+        while (in.size() < 4096) {
+            in.insert(in.end(), c.in.begin(), c.in.end());
+        }
+        auto mixer = MakeMixer();
+        auto channel = mixer->Play(MakeShared<MemorySource>(c.source, in));
+        ASSERT_TRUE(mixer->Acquire(channel)) << c.source.channels << " x " << c.source.frequency;
+        EXPECT_EQ(ReadSamples(*mixer, c.expected.size()), c.expected)
+            << c.source.channels << " x " << c.source.frequency;
+    }
 }
 
 TEST(Mixer, SixthPlayIsRefusedUnlessForced) {

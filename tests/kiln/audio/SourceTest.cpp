@@ -195,6 +195,17 @@ TEST(AudioWave, FormatAndDurationForEveryLayout) {
     }
 }
 
+TEST(AudioWave, EightBitSamplesAreHandedOnSigned) {
+    // Stored unsigned: 128 is silence.
+    auto wave =
+        OpenWave(MakeWave({.channels = 1, .rate = 22050, .bits = 8, .data = {128, 129, 127, 255, 0}}));
+    ASSERT_TRUE(wave);
+    EXPECT_EQ(wave->GetFormat(), (AudioFormat{SampleS8, 1, 22050}));
+    std::vector<uint8_t> out(5);
+    EXPECT_EQ(wave->Read(out.data(), 5), 5);
+    EXPECT_EQ(out, (std::vector<uint8_t>{0, 1, 0xFF, 127, 0x80}));
+}
+
 TEST(AudioWave, DataIsWhatTheFileHolds) {
     // A data chunk that claims more than the file has (a cut file, or a streaming writer's
     // 0xFFFFFFFF) holds what is there.
