@@ -1,0 +1,637 @@
+#include "logic/PlayManager.h"
+
+#include "Log.h"
+#include "logic/AG.h"
+#include "logic/GameState.h"
+#include "logic/Graph.h"
+#include "logic/PlayViews.h"
+#include "logic/SavedGames.h"
+#include "logic/WeightedDialog.h"
+
+#include <algorithm>
+
+namespace Echowood::Logic {
+
+namespace {
+
+const ID kLoadGameDone = ID(u"Game_menu_screen/load_game_done");
+const ID kSaveGameDone = ID(u"Game_menu_screen/save_game_done");
+
+Kiln::NarrowString Utf8(const ID& id) {
+    return Kiln::WideToUtf8(id.text);
+}
+
+} // namespace
+
+SceneNode* PlayManager::CurrentScene() const {
+    return graph && gameState ? graph->FindScene(gameState->Current().Scene()) : nullptr;
+}
+
+PlotNode* PlayManager::CurrentPlotNode() const {
+    SceneNode* scene = CurrentScene();
+    return scene ? scene->FindPlotNode(gameState->Current().PlotNodeId()) : nullptr;
+}
+
+InteractionNode* PlayManager::CurrentInteractionNode() const {
+    PlotNode* plotNode = CurrentPlotNode();
+    return plotNode ? plotNode->FindInteractionNode(gameState->Current().InteractionNodeId()) : nullptr;
+}
+
+void PlayManager::Tick() {
+    switch (state) {
+    case EnterNode:
+        EnterInteractionNode();
+        break;
+    case NodeDone:
+        ShowInteractions();
+        break;
+    case Chosen:
+        EnterInteraction();
+        break;
+    case InteractionDialog:
+        if (animating && mapPane) {
+            const double progress = duration > 0 ? std::min(1.0, elapsed / duration) : 1.0;
+            mapPane->SetPathProgress(static_cast<float>(progress));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayManager::ChooseInteraction(int index) {
+    if (menu) {
+        menu->Hide();
+    }
+    if (state == WaitingForChoice && index >= 0 && index < static_cast<int>(offered.size())) {
+        state = Chosen;
+        selected = offered[index];
+    }
+}
+
+void PlayManager::InterruptDialog() {
+    if (state == NodeDialog) {
+        state = NodeInterrupted;
+    } else if (state == InteractionDialog) {
+        state = InteractionInterrupted;
+    }
+}
+
+void PlayManager::ResumeDialog() {
+    int durationMs = 0;
+    if (state == NodeInterrupted) {
+        state = NodeDialog;
+        if (!Queue(nodeDialog, durationMs, static_cast<int>(elapsed), effects)) {
+            OnSpeechFinished();
+        }
+    } else if (state == InteractionInterrupted) {
+        state = InteractionDialog;
+        if (!Queue(interactionDialog, durationMs, static_cast<int>(elapsed), effects)) {
+            OnSpeechFinished();
+        }
+    }
+}
+
+void PlayManager::ResumeSounds() {
+    if (soundPlayer) {
+        soundPlayer->ResumeStory();
+    }
+}
+
+void PlayManager::ResumeAfterRequest() {
+    if (state == WaitingForChoice) {
+        ShowInteractions();
+    }
+}
+
+void PlayManager::RequestResume() {
+    if (playScreen) {
+        playScreen->RequestResume();
+    }
+}
+
+void PlayManager::Repeat() {
+    if (history.empty()) {
+        return;
+    }
+    if (soundPlayer) {
+        soundPlayer->StopUiSpeech();
+    }
+    if (menu) {
+        menu->Hide();
+    }
+    // Read after the stop, which may already have moved the story on.
+    savedState = state;
+    state = Repeating;
+    bool queued = false;
+    for (const HistoryEntry& entry : history) {
+        int durationMs = 0;
+        queued = Queue(entry.first, durationMs, 0, entry.second) || queued;
+    }
+    // Nothing that can be spoken: there will be no end of speech to wait for.
+    if (!queued) {
+        OnSpeechFinished();
+    }
+}
+
+void PlayManager::OnSpeechStarted(bool isDialog) {
+    speechCounting = isDialog;
+}
+
+bool PlayManager::OnSpeechFinished() {
+    switch (state) {
+    case NodeDialog:
+        state = NodeDone;
+        return true;
+    case Repeating:
+        state = savedState;
+        if (state == WaitingForChoice && menu) {
+            menu->Show();
+            menu->SpeakSelected();
+        }
+        return true;
+    case InteractionDialog:
+        state = EnterNode;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PlayManager::Update(int32_t dt) {
+    if ((state == NodeDialog || state == InteractionDialog) && speechCounting) {
+        const float seconds = static_cast<float>(dt) / 65536.0f;
+        elapsed += static_cast<double>(seconds) * 1000.0;
+    }
+}
+
+void PlayManager::ResetGame() {
+    state = EnterNode;
+    nodeChanged = true;
+    gameInProgress = true;
+    tryAgainOffered = false;
+    gameEnded = false;
+}
+
+void PlayManager::NewGame() {
+    if (gameState) {
+        if (graph) {
+            const StoryPosition start = graph->StartPosition();
+            gameState->SetPosition(start.scene, start.plotNode, start.interactionNode);
+        }
+        gameState->Equipment().Reset();
+        gameState->ClearRevealed();
+    }
+    ResetGame();
+    history.clear();
+    historyStale = false;
+    if (playScreen) {
+        playScreen->SetSpeakTitleOnEnter(false);
+    }
+}
+
+void PlayManager::ContinueGame() {
+    if (gameInProgress && !gameEnded) {
+        return;
+    }
+    if (!savedGames || !gameState) {
+        return;
+    }
+    const bool tryAgain = gameEnded;
+    if (tryAgain ? !savedGames->TryAgainSaveExists() : !savedGames->AutoSaveExists()) {
+        return;
+    }
+    gameState->Equipment().Reset();
+    if (tryAgain) {
+        savedGames->ReadTryAgainSave();
+    } else {
+        savedGames->ReadAutoSave();
+    }
+    ResetGame();
+    // What was heard before belongs to another walk.
+    history.clear();
+    historyStale = false;
+}
+
+void PlayManager::LoadGame() {
+    if (!savedGames || !gameState || !savedGames->SaveExists()) {
+        return;
+    }
+    gameState->Equipment().Reset();
+    gameState->ClearRevealed();
+    savedGames->ReadSave();
+    ResetGame();
+    if (soundPlayer) {
+        soundPlayer->QueueUiLabel(kLoadGameDone);
+    }
+    history.clear();
+    historyStale = false;
+}
+
+void PlayManager::SaveGame() {
+    if (savedGames) {
+        savedGames->WriteSave();
+    }
+    if (soundPlayer) {
+        soundPlayer->QueueUiLabel(kSaveGameDone);
+    }
+}
+
+void PlayManager::EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) {
+    if (endGamePane) {
+        endGamePane->SetEnding(pictureName, tryAgain);
+    }
+    tryAgainOffered = tryAgain;
+    gameEnded = true;
+}
+
+void PlayManager::ShowGlobalMap() {
+    if (!graph) {
+        return;
+    }
+    const SceneNode* scene = CurrentScene();
+    ShowMap(graph->globalMap, scene ? scene->location : ID());
+}
+
+void PlayManager::ShowLocalMap() {
+    const SceneNode* scene = CurrentScene();
+    if (!scene) {
+        return;
+    }
+    const PlotNode* plotNode = CurrentPlotNode();
+    ShowMap(scene->map, plotNode ? plotNode->location : ID());
+}
+
+void PlayManager::ShowMap(const Map& map, const ID& marked) {
+    if (!mapPane) {
+        return;
+    }
+    mapPane->SetMapPicture(map.image);
+    std::vector<const Location*> visible;
+    if (gameState) {
+        map.VisibleLocations(gameState->Revealed(), visible);
+    }
+    mapPane->SetLocations(visible);
+    mapPane->SetCurrentLocation(map.FindLocation(marked));
+}
+
+void PlayManager::AddToLog(const ID& dialog) {
+    if (!log) {
+        return;
+    }
+    Kiln::WideString text;
+    if (!soundPlayer || !soundPlayer->GetDialogText(dialog, text)) {
+        text = u"<empty dialog>";
+    }
+    log->AddText(text);
+}
+
+bool PlayManager::Queue(const ID& dialog, int& durationMs, int startOffsetMs,
+                        const Sound::TimedEffectList* effectList) {
+    durationMs = 0;
+    if (!dialog.IsValid() || !soundPlayer) {
+        return false;
+    }
+    return soundPlayer->QueueDialog(dialog, durationMs, startOffsetMs, effectList);
+}
+
+void PlayManager::EnterInteractionNode() {
+    if (mapPane) {
+        mapPane->ResetPath();
+    }
+    if (menu) {
+        menu->Hide();
+    }
+    if (playScreen) {
+        playScreen->ShowStoryLayout();
+    }
+    if (nodeChanged && log) {
+        log->Clear();
+    }
+
+    nodeDialog = ID();
+    effects = nullptr;
+    InteractionNode* node = CurrentInteractionNode();
+    if (!node) {
+        Log(LogLevel::Error,
+            "PLOT ERROR Interaction node could not be found: " +
+                (gameState ? Utf8(gameState->Current().InteractionNodeId()) : Kiln::NarrowString()));
+    } else {
+        const SceneNode* scene = CurrentScene();
+        const PlotNode* plotNode = CurrentPlotNode();
+        if (scene && graph) {
+            const Location* place = graph->globalMap.FindLocation(scene->location);
+            if (place && !place->visible) {
+                gameState->RevealLocation(LocationRef{graph->globalMap.owner, scene->location});
+            }
+        }
+        if (scene && plotNode) {
+            const Location* place = scene->map.FindLocation(plotNode->location);
+            if (place && !place->visible) {
+                gameState->RevealLocation(LocationRef{scene->map.owner, plotNode->location});
+            }
+        }
+
+        if (node->dialogs.Choose()) {
+            node->dialogDrawn = true;
+            AddToLog(node->dialogs.GetChosen());
+        }
+        if (ag && !node->actionScript.empty()) {
+            ag->RunScript(node->actionScript);
+        }
+        int durationMs = 0;
+        nodeDialog = PlayNode(*node, durationMs, 0);
+        effects = &node->effects;
+        duration = durationMs;
+        elapsed = 0;
+
+        Kiln::WideString title;
+        if (plotNode && soundPlayer) {
+            soundPlayer->GetDialogText(plotNode->titleDialog, title);
+        }
+        if (titlePane) {
+            titlePane->SetText(title);
+        }
+    }
+
+    state = NodeDialog;
+    if (nodeDialog.IsValid()) {
+        history.emplace_back(nodeDialog, effects);
+    } else {
+        OnSpeechFinished();
+    }
+}
+
+ID PlayManager::PlayNode(InteractionNode& node, int& durationMs, int startOffsetMs) {
+    ID dialog;
+    const bool hasDialogs = !node.dialogs.entries.empty();
+    if (hasDialogs) {
+        const ID chosen = node.dialogs.GetChosen();
+        if (Queue(chosen, durationMs, startOffsetMs, &node.effects)) {
+            dialog = chosen;
+        }
+        node.dialogs.ResetChosen();
+        node.dialogDrawn = false;
+    }
+    if (!soundPlayer) {
+        return dialog;
+    }
+    const SceneNode* scene = CurrentScene();
+    const PlotNode* plotNode = CurrentPlotNode();
+    const ID& sceneAmbient = scene ? scene->ambient : ID::Empty();
+    const ID& plotAmbient = plotNode ? plotNode->ambient : ID::Empty();
+    const ID& sceneMusic = scene ? scene->music : ID::Empty();
+    const ID& plotMusic = plotNode ? plotNode->music : ID::Empty();
+    // A node without dialogs is a silent step: what it leaves playing is no mistake.
+    if (!soundPlayer->SetAmbientFrom(sceneAmbient, plotAmbient, node.ambient) && hasDialogs) {
+        Log(LogLevel::Warning, "PLOT ERROR Missing ambient in interaction node " + Utf8(node.id));
+    }
+    if (!soundPlayer->SetMusicFrom(sceneMusic, plotMusic, node.music) && hasDialogs) {
+        Log(LogLevel::Warning, "PLOT ERROR Missing music in interaction node " + Utf8(node.id));
+    }
+    return dialog;
+}
+
+ID PlayManager::PlayInteraction(Interaction& interaction, int& durationMs, int startOffsetMs) {
+    durationMs = 0;
+    if (!soundPlayer) {
+        return ID();
+    }
+    soundPlayer->StopUiSpeech();
+    if (interaction.dialogs.entries.empty()) {
+        return ID();
+    }
+    ID dialog;
+    const ID chosen = interaction.dialogs.GetChosen();
+    if (Queue(chosen, durationMs, startOffsetMs, &interaction.effects)) {
+        dialog = chosen;
+    }
+    interaction.dialogs.ResetChosen();
+    interaction.dialogDrawn = false;
+
+    const SceneNode* scene = CurrentScene();
+    const PlotNode* plotNode = CurrentPlotNode();
+    if (!soundPlayer->SetAmbientFrom(scene ? scene->ambient : ID::Empty(),
+                                     plotNode ? plotNode->ambient : ID::Empty(), interaction.ambient)) {
+        Log(LogLevel::Warning, "PLOT ERROR Missing ambient in interaction " + Utf8(interaction.id));
+    }
+    if (!soundPlayer->SetMusicFrom(scene ? scene->music : ID::Empty(),
+                                   plotNode ? plotNode->music : ID::Empty(), interaction.music)) {
+        Log(LogLevel::Warning, "PLOT ERROR Missing music in interaction " + Utf8(interaction.id));
+    }
+    return dialog;
+}
+
+void PlayManager::ShowInteractions() {
+    offered.clear();
+    if (menu) {
+        menu->Clear();
+    }
+    PlotNode* plotNode = CurrentPlotNode();
+    const InteractionNode* node = CurrentInteractionNode();
+    if (plotNode && node) {
+        std::vector<ID> candidates;
+        std::vector<int> weights;
+        for (auto& [id, interaction] : plotNode->interactions) {
+            if (interaction.from != node->id) {
+                continue;
+            }
+            bool passes = true;
+            if (!interaction.conditionScript.empty() && ag) {
+                ag->RunScript(interaction.conditionScript);
+                passes = ag->TakeConditionResult();
+            }
+            if (!passes) {
+                continue;
+            }
+            if (interaction.weight == 0) {
+                offered.push_back(id);
+            } else {
+                candidates.push_back(id);
+                weights.push_back(interaction.weight);
+            }
+        }
+        if (!candidates.empty()) {
+            const int drawn = Sound::WeightedIndex(weights);
+            if (drawn != -1) {
+                offered.push_back(candidates[drawn]);
+            }
+        }
+        std::stable_sort(offered.begin(), offered.end(), [plotNode](const ID& a, const ID& b) {
+            return plotNode->FindInteraction(a)->priority < plotNode->FindInteraction(b)->priority;
+        });
+    }
+
+    if (CheckEmptyInteraction()) {
+        return;
+    }
+
+    if (menu) {
+        for (const ID& id : offered) {
+            menu->AddItem(*plotNode->FindInteraction(id));
+        }
+    }
+    historyStale = true;
+    if (menu) {
+        menu->Refresh();
+        menu->SpeakSelected();
+    }
+    state = WaitingForChoice;
+    if (menu) {
+        menu->Show();
+    }
+    if (playScreen) {
+        playScreen->ShowInteractionsPane();
+    }
+}
+
+bool PlayManager::CheckEmptyInteraction() {
+    const PlotNode* plotNode = CurrentPlotNode();
+    int empty = 0;
+    int full = 0;
+    for (const ID& id : offered) {
+        const Interaction* interaction = plotNode->FindInteraction(id);
+        if (interaction->menuDialog.IsValid()) {
+            ++full;
+        } else {
+            ++empty;
+        }
+    }
+    if (empty == 1 && full == 0) {
+        selected = offered[0];
+        state = Chosen;
+        return true;
+    }
+    if (empty == 0 && full > 0) {
+        return false;
+    }
+    if (empty >= 2) {
+        Log(LogLevel::Error, "PLOT ERROR more than one empty interaction");
+    } else if (empty != 0 || full != 0) {
+        Log(LogLevel::Error, "PLOT ERROR empty and not empty interactions mixed together");
+    } else {
+        Log(LogLevel::Error, "PLOT ERROR there are no interactions in plot node");
+    }
+    return false;
+}
+
+void PlayManager::EnterInteraction() {
+    if (historyStale) {
+        history.clear();
+        historyStale = false;
+    }
+    PlotNode* plotNode = CurrentPlotNode();
+    Interaction* interaction = plotNode ? plotNode->FindInteraction(selected) : nullptr;
+    interactionDialog = ID();
+    if (interaction) {
+        if (interaction->dialogs.Choose()) {
+            interaction->dialogDrawn = true;
+            AddToLog(interaction->dialogs.GetChosen());
+        }
+        if (ag && !interaction->actionScript.empty()) {
+            ag->RunScript(interaction->actionScript);
+        }
+        int durationMs = 0;
+        interactionDialog = PlayInteraction(*interaction, durationMs, 0);
+        effects = &interaction->effects;
+        duration = durationMs;
+        elapsed = 0;
+    }
+
+    nodeChanged = FinishInteraction();
+
+    state = InteractionDialog;
+    if (interaction && interactionDialog.IsValid()) {
+        history.emplace_back(interactionDialog, effects);
+    } else {
+        OnSpeechFinished();
+    }
+}
+
+bool PlayManager::FinishInteraction() {
+    animating = false;
+    if (!gameState) {
+        return false;
+    }
+    const PlotNode* plotNode = CurrentPlotNode();
+    const Interaction* interaction = plotNode ? plotNode->FindInteraction(selected) : nullptr;
+    const ID destination = interaction ? interaction->to : ID();
+
+    const ReferenceNode* reference = plotNode ? plotNode->FindReferenceNode(destination) : nullptr;
+    if (reference) {
+        const SceneNode* targetScene = graph ? graph->FindScene(reference->sceneNode) : nullptr;
+        const PlotNode* targetPlot = targetScene ? targetScene->FindPlotNode(reference->plotNode) : nullptr;
+        const InteractionNode* targetNode =
+            targetPlot ? targetPlot->FindInteractionNode(reference->interactionNode) : nullptr;
+        const bool sceneChanges = reference->sceneNode != gameState->Current().Scene();
+        const bool plotChanges = reference->plotNode != gameState->Current().PlotNodeId();
+        if (targetNode) {
+            const SceneNode* scene = CurrentScene();
+            if (sceneChanges) {
+                history.clear();
+                if (scene && scene->location != targetScene->location) {
+                    SetupAnimation(graph->globalMap, scene->location, targetScene->location);
+                }
+            } else if (plotChanges) {
+                history.clear();
+                if (scene && plotNode->location != targetPlot->location) {
+                    SetupAnimation(scene->map, plotNode->location, targetPlot->location);
+                }
+            }
+            gameState->SetPosition(reference->sceneNode, reference->plotNode, reference->interactionNode);
+            if (savedGames) {
+                if (sceneChanges || plotChanges) {
+                    savedGames->WriteTryAgainSave();
+                }
+                savedGames->WriteAutoSave();
+            }
+        } else {
+            Log(LogLevel::Error, "PLOT ERROR In reference node: " + Utf8(reference->id) +
+                                     " - destination SceneNode not found - " + Utf8(reference->sceneNode));
+        }
+        return sceneChanges || plotChanges;
+    }
+
+    if (plotNode && plotNode->FindInteractionNode(destination)) {
+        gameState->SetInteractionNode(destination);
+    } else {
+        Log(LogLevel::Error,
+            "PLOT ERROR Error interaction destination could not be found: " + Utf8(destination));
+    }
+    if (savedGames) {
+        savedGames->WriteAutoSave();
+    }
+    return false;
+}
+
+void PlayManager::SetupAnimation(const Map& map, const ID& from, const ID& to) {
+    if (mapPane) {
+        mapPane->SetMapPicture(map.image);
+    }
+    const Location* fromPlace = map.FindLocation(from);
+    const Location* toPlace = map.FindLocation(to);
+    if (!fromPlace || !toPlace) {
+        return;
+    }
+    if (!fromPlace->visible && gameState->RevealLocation(LocationRef{map.owner, from})) {
+        Log(LogLevel::Error, "force RevealLocation");
+    }
+    if (!toPlace->visible) {
+        gameState->RevealLocation(LocationRef{map.owner, to});
+    }
+    animating = true;
+    if (mapPane) {
+        std::vector<const Location*> visible;
+        map.VisibleLocations(gameState->Revealed(), visible);
+        mapPane->SetLocations(visible);
+    }
+    if (playScreen) {
+        playScreen->ShowMapLayout();
+    }
+    if (mapPane) {
+        mapPane->SetPath(*fromPlace, *toPlace);
+        mapPane->SetPathProgress(0);
+    }
+}
+
+} // namespace Echowood::Logic

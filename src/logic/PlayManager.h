@@ -1,0 +1,175 @@
+#pragma once
+
+#include "kiln/core/String.h"
+#include "logic/AG.h"
+#include "logic/ID.h"
+#include "logic/StorySound.h"
+#include "logic/TimedEffect.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Echowood::Logic {
+
+class GameState;
+class Graph;
+class Interaction;
+class InteractionNode;
+class InteractionsView;
+class LogView;
+class Map;
+class MapView;
+class PlotNode;
+class PlayScreenView;
+class SavedGames;
+class SceneNode;
+class TitleView;
+class EndGameView;
+
+// Walks the plot graph as the player listens and chooses: enters interaction nodes (revealing
+// their places, logging and speaking their dialogs, running their scripts), offers the
+// interactions whose conditions pass, plays the chosen one and follows its destination,
+// animating journeys on the map and writing the automatic and try-again saves. Also carries out
+// the new, continue, load and save commands of the menus. Main thread only; driven by Tick from
+// the play screen, Update with the frame time, and the sound player's speech reports.
+class PlayManager : public SpeechListener, public GameEndListener {
+public:
+    // The states of the story machine.
+    enum State : int {
+        EnterNode = 0,              // the current interaction node is entered on the next tick
+        NodeDialog = 1,             // the node's dialog is playing
+        NodeInterrupted = 2,        // the node's dialog was interrupted by the in-game menu
+        NodeDone = 3,               // the interactions are offered on the next tick
+        WaitingForChoice = 4,       // the interactions menu is shown
+        Repeating = 5,              // the history is being repeated
+        Chosen = 6,                 // an interaction was chosen; it plays on the next tick
+        InteractionDialog = 7,      // the interaction's dialog is playing
+        InteractionInterrupted = 8, // the interaction's dialog was interrupted by the in-game menu
+    };
+
+    PlayManager() = default;
+    ~PlayManager() override = default;
+    PlayManager(const PlayManager&) = delete;
+    PlayManager& operator=(const PlayManager&) = delete;
+
+    // Collaborators, set after construction and not owned; any may be missing.
+    void SetSoundPlayer(StorySound* sound) { soundPlayer = sound; }
+    void SetGraph(Graph* storyGraph) { graph = storyGraph; }
+    void SetGameState(GameState* game) { gameState = game; }
+    void SetAG(AG* library) { ag = library; }
+    void SetSavedGames(SavedGames* saves) { savedGames = saves; }
+    void SetPlayScreen(PlayScreenView* screen) { playScreen = screen; }
+    void SetLog(LogView* logView) { log = logView; }
+    void SetTitlePane(TitleView* title) { titlePane = title; }
+    void SetMenu(InteractionsView* interactions) { menu = interactions; }
+    void SetMapPane(MapView* map) { mapPane = map; }
+    void SetEndGamePane(EndGameView* pane) { endGamePane = pane; }
+
+    // Driven by the play screen.
+    void Tick();
+    bool IsWaitingForChoice() const { return state == WaitingForChoice; }
+    // Hides the menu; while waiting for a choice, a non-negative index chooses that offered
+    // interaction.
+    void ChooseInteraction(int index);
+    void InterruptDialog();
+    // Queues an interrupted dialog again, from the point already heard.
+    void ResumeDialog();
+    void ResumeSounds();
+    // While waiting for a choice, builds the menu again (scripts or equipment may have changed
+    // what is offered).
+    void ResumeAfterRequest();
+    void RequestResume();
+    // Replays every dialog heard since the last choice, then returns to the state it left.
+    void Repeat();
+
+    // The sound player's reports.
+    void OnSpeechStarted(bool isDialog) override;
+    bool OnSpeechFinished() override;
+
+    // `dt` is the frame time in 16.16 fixed-point seconds.
+    void Update(int32_t dt);
+
+    // The menus' commands.
+    void NewGame();
+    void ContinueGame();
+    void LoadGame();
+    void SaveGame();
+    // Called by the AG library when a script ends the game.
+    void EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) override;
+    bool IsGameInProgress() const { return gameInProgress; }
+    bool IsTryAgainOffered() const { return tryAgainOffered; }
+    bool IsGameEnded() const { return gameEnded; }
+    void SetGameInProgress(bool inProgress) { gameInProgress = inProgress; }
+
+    // The map screens: the global map with the current scene marked, or the current scene's map
+    // with the current plot node marked.
+    void ShowGlobalMap();
+    void ShowLocalMap();
+
+    int GetState() const { return state; }
+    // The interactions of the current menu, in menu order.
+    const std::vector<ID>& Offered() const { return offered; }
+
+private:
+    using HistoryEntry = std::pair<ID, const Sound::TimedEffectList*>;
+
+    // The current position's elements, looked up in the graph; null as soon as one is missing.
+    SceneNode* CurrentScene() const;
+    PlotNode* CurrentPlotNode() const;
+    InteractionNode* CurrentInteractionNode() const;
+
+    void EnterInteractionNode();
+    void ShowInteractions();
+    // Takes a single empty interaction at once (true); otherwise reports an odd mix and lets the
+    // menu be shown (false).
+    bool CheckEmptyInteraction();
+    void EnterInteraction();
+    // Follows the chosen interaction's destination; true when the plot node or scene changes.
+    bool FinishInteraction();
+    void SetupAnimation(const Map& map, const ID& from, const ID& to);
+    void ShowMap(const Map& map, const ID& marked);
+    // Queues the element's drawn dialog and sets ambient and music from it and its plot node and
+    // scene. Returns the dialog queued, or the empty identifier.
+    ID PlayNode(InteractionNode& node, int& durationMs, int startOffsetMs);
+    ID PlayInteraction(Interaction& interaction, int& durationMs, int startOffsetMs);
+    // Queues `dialog` when there is one; false when nothing could be queued.
+    bool Queue(const ID& dialog, int& durationMs, int startOffsetMs,
+               const Sound::TimedEffectList* effectList);
+    // Adds the text of a drawn dialog to the log ("<empty dialog>" when the catalogue lacks it).
+    void AddToLog(const ID& dialog);
+    void ResetGame();
+
+    int state = EnterNode;
+    int savedState = EnterNode; // where Repeat returns to
+
+    StorySound* soundPlayer = nullptr;
+    Graph* graph = nullptr;
+    GameState* gameState = nullptr;
+    AG* ag = nullptr;
+    SavedGames* savedGames = nullptr;
+    PlayScreenView* playScreen = nullptr;
+    LogView* log = nullptr;
+    TitleView* titlePane = nullptr;
+    InteractionsView* menu = nullptr;
+    MapView* mapPane = nullptr;
+    EndGameView* endGamePane = nullptr;
+
+    std::vector<ID> offered;                         // in menu order
+    std::vector<HistoryEntry> history;               // dialogs played since the last choice, for Repeat
+    bool historyStale = false;                       // the next chosen interaction starts a new history
+    bool animating = false;                          // a journey is shown on the map
+    double duration = 0;                             // milliseconds of the current dialog
+    double elapsed = 0;                              // milliseconds of it heard so far
+    ID selected;                                     // the chosen interaction
+    ID nodeDialog;                                   // the dialog last played for an interaction node
+    ID interactionDialog;                            // the dialog last played for an interaction
+    const Sound::TimedEffectList* effects = nullptr; // of the current dialog
+    bool nodeChanged = false;                        // the log is cleared on the next node entry
+    bool gameInProgress = false;
+    bool tryAgainOffered = false;
+    bool gameEnded = false;
+    bool speechCounting = false; // the entry being spoken is a dialog
+};
+
+} // namespace Echowood::Logic

@@ -1,0 +1,372 @@
+#include "logic/PlayManager.h"
+#include "SoundRig.h"
+#include "TestContent.h"
+#include "logic/AG.h"
+#include "logic/CharacterObjectManager.h"
+#include "logic/GameState.h"
+#include "logic/Graph.h"
+#include "logic/PlayViews.h"
+#include "logic/ProfileView.h"
+#include "logic/SavedGames.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using Echowood::Logic::ID;
+using Echowood::Logic::PlayManager;
+using TestContent::Frames;
+
+ID Id(const char* text) {
+    return ID::FromUtf8(text);
+}
+
+// Levels of the fixture's sounds (sounds.txt) as heard on the speech channel, which halves them.
+constexpr int16_t kIntro = 500;
+constexpr int16_t kWalk = 550;
+constexpr int16_t kListen = 600;
+constexpr int16_t kPath = 650;
+constexpr int16_t kOnward = 700;
+constexpr int16_t kVillage = 750;
+constexpr int16_t kMenuWalk = 1000;
+constexpr int16_t kLoadDone = 2000;
+constexpr int16_t kSaveDone = 2050;
+
+// The play screen and its panes, recording what the play manager asks of them. The menu speaks
+// its selected item as the game's does.
+struct Views : Echowood::Logic::LogView,
+               Echowood::Logic::TitleView,
+               Echowood::Logic::MapView,
+               Echowood::Logic::PlayScreenView,
+               Echowood::Logic::EndGameView {
+    void Clear() override { logText.clear(); }
+    void AddText(const Kiln::WideString& text) override { logText.push_back(Kiln::WideToUtf8(text)); }
+    void SetText(const Kiln::WideString& text) override { title = Kiln::WideToUtf8(text); }
+    void SetMapPicture(const Kiln::NarrowString&) override {}
+    void SetLocations(const std::vector<const Echowood::Logic::Location*>&) override {}
+    void SetCurrentLocation(const Echowood::Logic::Location*) override {}
+    void SetPath(const Echowood::Logic::Location& from, const Echowood::Logic::Location& to) override {
+        journeys.push_back(from.id.ToUtf8() + ">" + to.id.ToUtf8());
+    }
+    void SetPathProgress(float value) override { progress = value; }
+    void ResetPath() override {}
+    void ShowStoryLayout() override { mapShown = false; }
+    void ShowMapLayout() override { mapShown = true; }
+    void ShowInteractionsPane() override {}
+    void RequestResume() override {}
+    void SetSpeakTitleOnEnter(bool speak) override { speakTitle = speak; }
+    void SetEnding(const Kiln::NarrowString& picture, bool tryAgain) override {
+        ending = picture + (tryAgain ? "+" : "");
+    }
+
+    std::vector<std::string> logText;
+    std::string title;
+    std::vector<std::string> journeys;
+    float progress = 0;
+    bool mapShown = false;
+    bool speakTitle = true;
+    std::string ending;
+};
+
+struct Menu : Echowood::Logic::InteractionsView {
+    explicit Menu(Echowood::Sound::SoundPlayer& soundPlayer) : player(soundPlayer) {}
+    void Clear() override { items.clear(); }
+    void AddItem(const Echowood::Logic::Interaction& interaction) override {
+        items.push_back(interaction.id.ToUtf8());
+    }
+    void Show() override {
+        shown = true;
+        ++shows;
+    }
+    void Hide() override { shown = false; }
+    void SpeakSelected() override {
+        if (items.empty()) {
+            return;
+        }
+        player.StopUiSpeech();
+        int durationMs = 0;
+        player.QueueDialog(menuDialogs.at(items[0]), durationMs);
+        ++spoken;
+    }
+    void Refresh() override {}
+
+    Echowood::Sound::SoundPlayer& player;
+    std::map<std::string, ID> menuDialogs;
+    std::vector<std::string> items;
+    bool shown = false;
+    int shows = 0;
+    int spoken = 0;
+};
+
+struct Profile : Echowood::Logic::ProfileView {
+    std::optional<Kiln::WideString> CurrentProfileName() const override {
+        return Kiln::WideString(u"Walker");
+    }
+};
+
+class PlayManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        TestContent::MakeStory(KILN_TEST_DATA "/fixtures/story", content.Path());
+        TestContent::MountContent(content.Path());
+        std::srand(1);
+
+        catalogue.LoadAll();
+        player.SetMixer(rig.mixer);
+        // Ambient and music loop under everything; silenced, the speech levels stand alone.
+        player.SetAmbientVolume(0);
+        player.SetMusicVolume(0);
+        ASSERT_TRUE(graph.CheckPlotVersion());
+        objects.Load();
+        graph.LoadMap();
+        graph.LoadScenes();
+        for (const auto& [id, interaction] :
+             graph.FindScene(Id("s1"))->FindPlotNode(Id("p1"))->interactions) {
+            menu.menuDialogs[id.ToUtf8()] = interaction.menuDialog;
+        }
+        saves.SetProfiles(&profile);
+
+        ag.SetEquipment(&gameState.Equipment());
+        ag.SetCharacterObjects(&objects);
+        ag.SetGraph(&graph);
+        ag.SetGameState(&gameState);
+        ag.SetPlayManager(&play);
+
+        play.SetSoundPlayer(&player);
+        play.SetGraph(&graph);
+        play.SetGameState(&gameState);
+        play.SetAG(&ag);
+        play.SetSavedGames(&saves);
+        play.SetPlayScreen(&views);
+        play.SetLog(&views);
+        play.SetTitlePane(&views);
+        play.SetMapPane(&views);
+        play.SetEndGamePane(&views);
+        play.SetMenu(&menu);
+        player.SetListener(&play);
+        log.Clear();
+    }
+    void TearDown() override { TestContent::UnmountContent(); }
+
+    // One frame as the game runs it: the play screen's tick, then the sound and the play
+    // manager's clock.
+    void Step() {
+        play.Tick();
+        const int32_t dt = rig.Render();
+        player.Update(dt);
+        play.Update(dt);
+    }
+    // Steps until `done` holds (true) or `seconds` have passed (false).
+    bool RunUntil(const std::function<bool()>& done, double seconds = 5) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done()) {
+                return true;
+            }
+            Step();
+        }
+        return done();
+    }
+    bool RunToMenu() {
+        return RunUntil([this] { return play.IsWaitingForChoice() && player.IsSpeechQueueEmpty(); });
+    }
+    void Run(double seconds) {
+        RunUntil([] { return false; }, seconds);
+    }
+    std::vector<std::string> Offered() const {
+        std::vector<std::string> ids;
+        for (const ID& id : play.Offered()) {
+            ids.push_back(id.ToUtf8());
+        }
+        return ids;
+    }
+    std::string SaveFile(const char* name) const {
+        std::ifstream in(content.Path() / "home/Tarn_EN/user data/saves" / (std::string("Walker_") + name));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    TestContent::TempFolder content;
+    TestContent::LogRecorder log;
+    TestContent::SoundRig rig;
+    Echowood::Sound::SoundManager catalogue;
+    Echowood::Sound::SoundPlayer player{catalogue};
+    Echowood::Logic::CharacterObjectManager objects;
+    Echowood::Logic::Graph graph;
+    Echowood::Logic::GameState gameState{&graph};
+    Echowood::Logic::SavedGames saves{&gameState.Equipment(), &gameState, &objects};
+    Profile profile;
+    Echowood::Logic::AG ag;
+    PlayManager play;
+    Views views;
+    Menu menu{player};
+};
+
+TEST_F(PlayManagerTest, FirstNodeSpeaksAndOffersWhatItsConditionsAllow) {
+    play.NewGame();
+    EXPECT_FALSE(views.speakTitle);
+    ASSERT_TRUE(RunToMenu());
+
+    EXPECT_EQ(views.title, "The clearing");
+    EXPECT_EQ(views.logText, std::vector<std::string>{"You wake in a clearing. Birds sing."});
+    // i_locked's condition script answers false; the others are ordered by priority.
+    EXPECT_EQ(Offered(), (std::vector<std::string>{"i_walk", "i_listen"}));
+    EXPECT_EQ(menu.items, Offered());
+    EXPECT_TRUE(menu.shown);
+    // The node's dialog was heard whole, then the selected item.
+    EXPECT_EQ(rig.Count(kIntro) + rig.Count(kIntro + 750), static_cast<size_t>(Frames(400)));
+    EXPECT_GT(rig.Find(kMenuWalk), rig.Find(kIntro));
+    // The scene's place on the global map is revealed; the clearing was visible anyway.
+    EXPECT_EQ(gameState.Revealed(), (Echowood::Logic::LocationSet{{ID(), Id("g_forest")}}));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
+}
+
+TEST_F(PlayManagerTest, NodeWithoutDialogsOffersOneOfTheWeightedInteractions) {
+    play.NewGame();
+    ASSERT_TRUE(RunToMenu());
+    play.ChooseInteraction(1); // i_listen, whose script hands over the lantern
+    EXPECT_FALSE(menu.shown);
+    ASSERT_TRUE(RunUntil([this] { return play.GetState() == PlayManager::NodeDone; }));
+    EXPECT_TRUE(gameState.Equipment().HasItem(Id("g_tools"), Id("o_lantern")));
+    const size_t listened = rig.Now();
+    ASSERT_TRUE(RunToMenu());
+    // Straight to the menu: nothing of the node was spoken, and its silence is no mistake.
+    EXPECT_LT(rig.Now() - listened, static_cast<size_t>(Frames(400)));
+    EXPECT_EQ(log.Count("Missing"), 0);
+
+    std::map<std::string, int> drawn;
+    for (int i = 0; i < 400; ++i) {
+        play.ResumeAfterRequest();
+        const std::vector<std::string> offered = Offered();
+        ASSERT_EQ(offered.size(), 3u);
+        EXPECT_EQ(offered.front(), "q_first");
+        EXPECT_EQ(offered.back(), "q_last");
+        ++drawn[offered[1]];
+    }
+    EXPECT_EQ(drawn.size(), 2u);
+    EXPECT_GT(drawn["q_heavy"], 250); // three times as likely as q_light
+    EXPECT_GT(drawn["q_light"], 50);
+}
+
+TEST_F(PlayManagerTest, JourneyThroughReferenceNodesToTheEnd) {
+    play.NewGame();
+    ASSERT_TRUE(RunToMenu());
+    const int menusBefore = menu.shows;
+    play.ChooseInteraction(0); // i_walk, to the path of the same scene
+    Step();
+    EXPECT_EQ(play.GetState(), PlayManager::InteractionDialog);
+    // The destination is followed at once; the saves are written for the new plot node.
+    EXPECT_EQ(gameState.Current().PlotNodeId(), Id("p2"));
+    EXPECT_EQ(views.journeys, std::vector<std::string>{"l_clearing>l_path"});
+    EXPECT_TRUE(views.mapShown);
+    EXPECT_NE(SaveFile("try_again_save.xml").find("<plot_node>p2</plot_node>"), std::string::npos);
+    EXPECT_NE(SaveFile("auto_save.xml").find("<interaction_node>n_path</interaction_node>"),
+              std::string::npos);
+
+    // n_path's only interaction has no menu dialog: it is taken without a menu, and leads into
+    // the village scene.
+    ASSERT_TRUE(RunUntil([this] { return gameState.Current().Scene() == Id("s2"); }));
+    EXPECT_EQ(play.GetState(), PlayManager::InteractionDialog);
+    EXPECT_EQ(menu.shows, menusBefore);
+    EXPECT_EQ(views.journeys.back(), "g_forest>g_village");
+    EXPECT_EQ(views.title, "The path"); // n_village is not entered yet
+    EXPECT_NE(SaveFile("try_again_save.xml").find("<scene_node>s2</scene_node>"), std::string::npos);
+
+    ASSERT_TRUE(RunUntil([this] { return play.IsGameEnded() && player.IsSpeechQueueEmpty(); }));
+    EXPECT_EQ(views.ending, "end_village.png");
+    EXPECT_EQ(views.title, "The square");
+    // Entered only when d_onward had ended: the village is heard after all of it.
+    const size_t onward = rig.Find(kOnward);
+    EXPECT_EQ(rig.Count(kOnward), static_cast<size_t>(Frames(500)));
+    EXPECT_GE(rig.Find(kVillage, onward), onward + Frames(500));
+    // The log was cleared when the new scene's node was entered.
+    EXPECT_EQ(views.logText, std::vector<std::string>{"The village square. The end."});
+    EXPECT_TRUE(play.IsGameEnded());
+    EXPECT_FALSE(play.IsTryAgainOffered());
+
+    // The move into the village scene cleared the history: a repeat says what was heard since.
+    const size_t pathHeard = rig.Count(kPath);
+    ASSERT_TRUE(RunUntil([this] { return play.IsWaitingForChoice(); }));
+    play.Repeat();
+    ASSERT_TRUE(RunToMenu());
+    Run(0.2);
+    EXPECT_EQ(rig.Count(kOnward), static_cast<size_t>(2 * Frames(500)));
+    EXPECT_EQ(rig.Count(kPath), pathHeard);
+}
+
+TEST_F(PlayManagerTest, RepeatDuringTheMenuReplaysThenSpeaksTheMenuAgain) {
+    play.NewGame();
+    ASSERT_TRUE(RunToMenu());
+    const size_t before = rig.Now();
+    const int spoken = menu.spoken;
+    play.Repeat();
+    EXPECT_EQ(play.GetState(), PlayManager::Repeating);
+    EXPECT_FALSE(menu.shown);
+    ASSERT_TRUE(RunToMenu());
+    EXPECT_TRUE(menu.shown);
+    EXPECT_EQ(menu.spoken, spoken + 1);
+    const size_t intro = rig.Find(kIntro, before);
+    EXPECT_LT(intro, rig.Now());
+    // After the whole dialog again comes the selected item.
+    EXPECT_GE(rig.Find(kMenuWalk, intro), intro + Frames(400));
+    EXPECT_LT(rig.Find(kMenuWalk, intro), rig.Now());
+}
+
+TEST_F(PlayManagerTest, InterruptedDialogResumesWhereItWasLeft) {
+    play.NewGame();
+    ASSERT_TRUE(RunUntil([this] { return rig.Count(kIntro) > static_cast<size_t>(Frames(100)); }));
+    play.InterruptDialog();
+    EXPECT_EQ(play.GetState(), PlayManager::NodeInterrupted);
+    // Opening the in-game menu cuts the speech; the play manager does not act on that end.
+    EXPECT_FALSE(player.StopUiSpeech());
+    Run(0.5);
+    EXPECT_EQ(play.GetState(), PlayManager::NodeInterrupted);
+    play.ResumeDialog();
+    EXPECT_EQ(play.GetState(), PlayManager::NodeDialog);
+    ASSERT_TRUE(RunToMenu());
+    // What was heard before and after the break adds up to the dialog, give or take the
+    // fade-out of the cut and the mixer's pass.
+    const double heard = static_cast<double>(rig.Count(kIntro) + rig.Count(kIntro + 750)) / 44100;
+    EXPECT_NEAR(heard, 0.4, 0.1);
+
+    play.ChooseInteraction(1);
+    ASSERT_TRUE(RunUntil([this] { return rig.Count(kListen) > 0; }));
+    play.InterruptDialog();
+    EXPECT_EQ(play.GetState(), PlayManager::InteractionInterrupted);
+    player.StopUiSpeech();
+    play.ResumeDialog();
+    EXPECT_EQ(play.GetState(), PlayManager::InteractionDialog);
+    ASSERT_TRUE(RunToMenu());
+}
+
+TEST_F(PlayManagerTest, LoadGameNeedsASave) {
+    play.NewGame();
+    ASSERT_TRUE(RunToMenu());
+    play.LoadGame();
+    EXPECT_EQ(play.GetState(), PlayManager::WaitingForChoice);
+    EXPECT_TRUE(player.IsSpeechQueueEmpty());
+
+    play.SaveGame();
+    EXPECT_FALSE(player.IsSpeechQueueEmpty());
+    Run(0.5);
+    EXPECT_EQ(rig.Count(kSaveDone), static_cast<size_t>(Frames(100)));
+    EXPECT_NE(SaveFile("save.xml").find("<interaction_node>n_start</interaction_node>"), std::string::npos);
+
+    play.ChooseInteraction(0);
+    Run(0.1);
+    play.LoadGame();
+    EXPECT_EQ(play.GetState(), PlayManager::EnterNode);
+    EXPECT_EQ(gameState.Current().PlotNodeId(), Id("p1"));
+    ASSERT_TRUE(RunToMenu());
+    EXPECT_EQ(rig.Count(kLoadDone), static_cast<size_t>(Frames(100)));
+    EXPECT_EQ(Offered(), (std::vector<std::string>{"i_walk", "i_listen"}));
+}
+
+} // namespace
