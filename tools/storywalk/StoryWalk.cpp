@@ -1,0 +1,370 @@
+#include "StoryWalk.h"
+
+#include "Dirs.h"
+#include "kiln/vfs/Vfs.h"
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Echowood::Logic::ID;
+
+// Game frames of 1/60 s: short enough that every timed effect's 0.1 s window is met, as in the
+// game's own frames.
+constexpr int kFrameFrames = 735;
+constexpr int kFrequency = 44100;
+// An unattended walk in which nothing is said and nothing is chosen for this long is stuck.
+constexpr double kStuckSeconds = 600;
+
+const ID kFirstProfile(u"Profile_screen/menu/profile_1");
+
+struct ContentArchive {
+    const char* archive; // below the data folder
+    const char* mountPoint;
+};
+
+// The game's mount table, relative to its data folder.
+const ContentArchive kContent[] = {
+    {"plot/plot.pak", "plot/plot/"},       {"plot/ambient.pak", "plot/ambient/"},
+    {"plot/dialogs.pak", "plot/dialogs/"}, {"plot/music.pak", "plot/music/"},
+    {"plot/res.pak", "plot/res/"},         {"plot/sfx.pak", "plot/sfx/"},
+    {"res/dialogs.pak", "res/dialogs/"},   {"res/music.pak", "res/music/"},
+    {"res/res.pak", "res/res/"},           {"res/sfx.pak", "res/sfx/"},
+};
+
+} // namespace
+
+// Copies the finished mix, on the mixing thread, for the main thread to write out. The buffer
+// is made once; what does not fit while the main thread is late is dropped.
+class StoryWalk::Recorder : public Kiln::AudioEffect {
+public:
+    explicit Recorder(const Kiln::AudioFormat& mixFormat) : AudioEffect(mixFormat), ring(kCapacity) {}
+
+    int32_t Process(uint8_t* buffer, int32_t, int32_t bytes) override {
+        std::lock_guard guard(lock);
+        for (int32_t i = 0; i < bytes && size < kCapacity; ++i) {
+            ring[(start + size) % kCapacity] = buffer[i];
+            ++size;
+        }
+        return bytes;
+    }
+
+    // Moves what was recorded into `out`.
+    void Take(std::vector<uint8_t>& out) {
+        std::lock_guard guard(lock);
+        out.clear();
+        for (size_t i = 0; i < size; ++i) {
+            out.push_back(ring[(start + i) % kCapacity]);
+        }
+        start = (start + size) % kCapacity;
+        size = 0;
+    }
+
+private:
+    static constexpr size_t kCapacity = 4 * kFrequency * 4; // four seconds of 16-bit stereo
+
+    std::mutex lock;
+    std::vector<uint8_t> ring;
+    size_t start = 0;
+    size_t size = 0;
+};
+
+StoryWalk::StoryWalk(const Options& walkOptions, FILE* walkOutput)
+    : options(walkOptions), output(walkOutput), player(catalogue),
+      savedGames(&gameState.Equipment(), &gameState, &characterObjects), screen(walkOutput),
+      menu(player, walkOutput) {
+    // The game's log goes to errors.log only; the walk counts its lines to point at it.
+    Kiln::SetLogEcho(false);
+    Kiln::SetConsoleSink(this);
+    Kiln::SetConsoleLogging(true);
+}
+
+StoryWalk::~StoryWalk() {
+    Kiln::SetConsoleSink(nullptr);
+    Kiln::SetConsoleLogging(false);
+    if (mixer && recorder) {
+        mixer->RemoveEffect(recorder.Get());
+    }
+}
+
+void StoryWalk::AppendLine(const Kiln::NarrowString&) {
+    ++logLines;
+}
+
+std::optional<Kiln::WideString> StoryWalk::CurrentProfileName() const {
+    // What a new first profile is called: the catalogue's text for its label.
+    const Echowood::Sound::UiSound* label = catalogue.FindUiLabel(kFirstProfile);
+    return label ? label->name : Kiln::WideString(u"<Wrong dialog ID>");
+}
+
+bool StoryWalk::MountData() {
+    std::string folder = options.dataFolder;
+    if (!std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "storywalk: %s is not a folder\n", folder.c_str());
+        return false;
+    }
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    Kiln::Vfs::Init();
+    for (const ContentArchive& content : kContent) {
+        const std::string archive = folder + content.archive;
+        if (Kiln::Vfs::MountPak(archive, content.mountPoint, 0)) {
+            continue;
+        }
+        // Authors work on plain folders: data/plot/plot/ stands in for data/plot/plot.pak.
+        const std::string plain = archive.substr(0, archive.size() - 4);
+        if (std::filesystem::is_directory(plain)) {
+            Kiln::Vfs::MountNative(plain + "/", content.mountPoint, 0);
+        }
+    }
+    Kiln::Vfs::MountNative(Echowood::Dirs::UserDataDir(), Echowood::USER_ROOT, 2);
+    return true;
+}
+
+bool StoryWalk::LoadStory() {
+    catalogue.LoadAll();
+    // Fast walks open no device: the walk itself pulls the mixer.
+    mixer = options.fast
+                ? Kiln::MakeShared<Kiln::Mixer>(Kiln::Mixer::kGameFormat, Kiln::Mixer::kGameBufferSize,
+                                                Kiln::Mixer::kGameMaxChannels, nullptr)
+                : Kiln::Mixer::CreateForGame();
+    player.SetMixer(mixer);
+    if (!graph.CheckPlotVersion()) {
+        std::fprintf(stderr, "storywalk: %s holds no story of the right version (see errors.log)\n",
+                     options.dataFolder.c_str());
+        return false;
+    }
+    characterObjects.Load();
+    graph.LoadMap();
+    graph.LoadScenes();
+    gameState.SetGraph(&graph);
+    savedGames.SetProfiles(this);
+
+    ag.SetEquipment(&gameState.Equipment());
+    ag.SetCharacterObjects(&characterObjects);
+    ag.SetGraph(&graph);
+    ag.SetGameState(&gameState);
+    ag.SetPlayManager(&playManager);
+
+    playManager.SetSoundPlayer(&player);
+    playManager.SetGraph(&graph);
+    playManager.SetGameState(&gameState);
+    playManager.SetAG(&ag);
+    playManager.SetSavedGames(&savedGames);
+    playManager.SetPlayScreen(&screen);
+    playManager.SetLog(&screen);
+    playManager.SetTitlePane(&screen);
+    playManager.SetMapPane(&screen);
+    playManager.SetEndGamePane(&screen);
+    playManager.SetMenu(&menu);
+    player.SetListener(this);
+
+    if (!options.wavPath.empty()) {
+        if (!wav.Open(options.wavPath, Kiln::Mixer::kGameFormat.channels,
+                      Kiln::Mixer::kGameFormat.frequency)) {
+            std::fprintf(stderr, "storywalk: cannot write %s\n", options.wavPath.c_str());
+            return false;
+        }
+        if (!options.fast) {
+            recorder = Kiln::MakeShared<Recorder>(mixer->GetFormat());
+            mixer->AddEffect(recorder);
+        }
+    }
+    return true;
+}
+
+int StoryWalk::Run() {
+    if (!MountData() || !LoadStory()) {
+        return kError;
+    }
+    playManager.NewGame();
+    if (!gameState.FindInteractionNode()) {
+        std::fprintf(stderr, "storywalk: the story has no start (see errors.log)\n");
+        return kError;
+    }
+    if (!options.unattended) {
+        std::fprintf(output, "Type the number of a choice, r to repeat, s to save, l to load, q to quit;\n"
+                             "Return cuts the speech short.\n");
+    }
+    int status = -1;
+    while (status < 0) {
+        if (!playManager.IsGameEnded()) {
+            playManager.Tick();
+        }
+        Advance();
+        if (playManager.IsGameEnded()) {
+            if (player.IsSpeechQueueEmpty()) {
+                screen.PrintEnding();
+                status = kEnded;
+            }
+            continue;
+        }
+        if (options.unattended) {
+            status = TakeListedChoice();
+            if (status < 0 && static_cast<double>(framesPlayed) / kFrequency - lastProgress > kStuckSeconds) {
+                std::fprintf(output, "The story has not moved for %d minutes; giving up.\n",
+                             static_cast<int>(kStuckSeconds / 60));
+                status = kError;
+            }
+        } else {
+            if (playManager.IsWaitingForChoice() && !prompted) {
+                std::fprintf(output, "> ");
+                std::fflush(output);
+                prompted = true;
+            }
+            if (!ReadKeyboard()) {
+                status = kError;
+            }
+        }
+    }
+    DrainRecording();
+    if (wav.IsOpen() && !wav.Close()) {
+        std::fprintf(stderr, "storywalk: could not finish %s\n", options.wavPath.c_str());
+        status = status == kEnded ? kError : status;
+    }
+    if (logLines > 0) {
+        std::fprintf(output, "(%d line%s in errors.log)\n", logLines, logLines == 1 ? "" : "s");
+    }
+    std::fflush(output);
+    return status;
+}
+
+void StoryWalk::Advance() {
+    int64_t frames = kFrameFrames;
+    if (options.fast) {
+        pcm.resize(static_cast<size_t>(frames) * mixer->GetFormat().FrameBytes());
+        mixer->Read(pcm.data(), static_cast<int32_t>(pcm.size()));
+        if (wav.IsOpen()) {
+            wav.Write(pcm.data(), pcm.size());
+        }
+    } else {
+        const auto before = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        const auto waited = std::chrono::steady_clock::now() - before;
+        frames = std::chrono::duration_cast<std::chrono::microseconds>(waited).count() * kFrequency / 1000000;
+        DrainRecording();
+    }
+    // Game time is the audio that has passed, in 16.16 seconds; rounding is carried from frame
+    // to frame so that it never drifts from the sound.
+    const uint64_t before = framesPlayed * 65536 / kFrequency;
+    framesPlayed += static_cast<uint64_t>(frames);
+    const int32_t dt = static_cast<int32_t>(framesPlayed * 65536 / kFrequency - before);
+    player.Update(dt);
+    playManager.Update(dt);
+}
+
+void StoryWalk::DrainRecording() {
+    if (recorder && wav.IsOpen()) {
+        recorder->Take(pcm);
+        wav.Write(pcm.data(), pcm.size());
+    }
+}
+
+int StoryWalk::TakeListedChoice() {
+    // The walker listens to the first offered choice, as a player would, before choosing.
+    if (!playManager.IsWaitingForChoice() || !player.IsSpeechQueueEmpty()) {
+        return -1;
+    }
+    if (nextChoice == options.choices.size()) {
+        std::fprintf(output, "The list of choices has run out before the end of the game.\n");
+        return kError;
+    }
+    const int number = options.choices[nextChoice++];
+    std::fprintf(output, "> %d\n", number);
+    if (number > static_cast<int>(playManager.Offered().size())) {
+        std::fprintf(output, "Choice %d is not on offer.\n", number);
+        return kNotOffered;
+    }
+    Choose(number);
+    return -1;
+}
+
+void StoryWalk::Choose(int number) {
+    lastProgress = static_cast<double>(framesPlayed) / kFrequency;
+    prompted = false;
+    playManager.ChooseInteraction(number - 1);
+}
+
+bool StoryWalk::ReadKeyboard() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (poll(&input, 1, 0) > 0) {
+        // A closed or broken input ends the walk like the end of input does.
+        if (!(input.revents & (POLLIN | POLLHUP))) {
+            return false;
+        }
+        char buffer[256];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            return false;
+        }
+        keyboardLine.append(buffer, static_cast<size_t>(got));
+        for (size_t end = keyboardLine.find('\n'); end != std::string::npos; end = keyboardLine.find('\n')) {
+            const std::string command = keyboardLine.substr(0, end);
+            keyboardLine.erase(0, end + 1);
+            if (!HandleCommand(command)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool StoryWalk::HandleCommand(const std::string& command) {
+    if (command == "q") {
+        return false;
+    }
+    if (command.empty()) {
+        player.StopUiSpeech();
+    } else if (command == "r") {
+        playManager.Repeat();
+        prompted = false;
+    } else if (command == "s") {
+        playManager.SaveGame();
+        std::fprintf(output, "Saved.\n");
+    } else if (command == "l") {
+        if (!savedGames.SaveExists()) {
+            std::fprintf(output, "There is no saved game.\n");
+        } else {
+            player.StopUiSpeech();
+            playManager.LoadGame();
+            prompted = false;
+            std::fprintf(output, "Loaded.\n");
+        }
+    } else if (command.find_first_not_of("0123456789") == std::string::npos && command.size() < 9) {
+        const int number = std::stoi(command);
+        if (!playManager.IsWaitingForChoice()) {
+            std::fprintf(output, "Nothing to choose yet.\n");
+        } else if (number < 1 || number > static_cast<int>(playManager.Offered().size())) {
+            std::fprintf(output, "Choice %d is not on offer.\n> ", number);
+        } else {
+            Choose(number);
+        }
+    } else {
+        std::fprintf(output, "A number, r, s, l, q, or Return.\n");
+    }
+    std::fflush(output);
+    return true;
+}
+
+void StoryWalk::OnSpeechStarted(bool isDialog) {
+    lastProgress = static_cast<double>(framesPlayed) / kFrequency;
+    // Menu items are listed by number already.
+    if (isDialog && !playManager.IsWaitingForChoice()) {
+        if (const Echowood::Sound::Sound* speech = player.CurrentSpeech()) {
+            std::fprintf(output, "  %s\n", DialogText(player, speech->id).c_str());
+            std::fflush(output);
+        }
+    }
+    playManager.OnSpeechStarted(isDialog);
+}
+
+bool StoryWalk::OnSpeechFinished() {
+    return playManager.OnSpeechFinished();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "ConsoleViews.h"
+#include "WavWriter.h"
+#include "kiln/audio/Mixer.h"
+#include "kiln/core/Log.h"
+#include "logic/AG.h"
+#include "logic/CharacterObjectManager.h"
+#include "logic/GameState.h"
+#include "logic/Graph.h"
+#include "logic/PlayManager.h"
+#include "logic/ProfileView.h"
+#include "logic/SavedGames.h"
+#include "logic/StorySound.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundPlayer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One walk through a story: the game's catalogue, mixer, sound player, story, AG library and
+// play manager, with the interface replaced by lines of text.
+class StoryWalk : private Echowood::Logic::SpeechListener,
+                  private Echowood::Logic::ProfileView,
+                  private Kiln::ConsoleSink {
+public:
+    static constexpr int kEnded = 0;      // the walk reached the end of the game
+    static constexpr int kError = 1;      // anything else
+    static constexpr int kNotOffered = 2; // a given choice was not on offer
+
+    struct Options {
+        std::string dataFolder = "./data";
+        std::vector<int> choices; // 1-based, in the order they are taken
+        bool unattended = false;  // choices come from the list, never from the keyboard
+        bool fast = false;        // no device: the mixer is pulled as fast as possible
+        std::string wavPath;      // where to record what is heard, or empty
+    };
+
+    StoryWalk(const Options& options, FILE* output);
+    ~StoryWalk() override;
+    StoryWalk(const StoryWalk&) = delete;
+    StoryWalk& operator=(const StoryWalk&) = delete;
+
+    // Walks the story from its start; returns the exit status.
+    int Run();
+
+private:
+    class Recorder;
+
+    bool MountData();
+    bool LoadStory();
+    // Lets `frames` of audio pass: renders them (fast) or waits for them (real time), and runs
+    // one frame of the game with the time that passed.
+    void Advance();
+    // Keyboard commands; false when the player quits or the input ends.
+    bool ReadKeyboard();
+    bool HandleCommand(const std::string& command);
+    // Takes the next choice of the list; returns an exit status, or -1 to go on.
+    int TakeListedChoice();
+    void Choose(int number);
+    void DrainRecording();
+
+    void OnSpeechStarted(bool isDialog) override;
+    bool OnSpeechFinished() override;
+    std::optional<Kiln::WideString> CurrentProfileName() const override;
+    void AppendLine(const Kiln::NarrowString& line) override;
+
+    Options options;
+    FILE* output;
+
+    Echowood::Sound::SoundManager catalogue;
+    Kiln::SmartPtr<Kiln::Mixer> mixer;
+    Echowood::Sound::SoundPlayer player;
+    Echowood::Logic::CharacterObjectManager characterObjects;
+    Echowood::Logic::Graph graph;
+    Echowood::Logic::GameState gameState;
+    Echowood::Logic::SavedGames savedGames;
+    Echowood::Logic::AG ag;
+    Echowood::Logic::PlayManager playManager;
+    ConsoleScreen screen;
+    ConsoleMenu menu;
+
+    WavWriter wav;
+    Kiln::SmartPtr<Recorder> recorder; // taps the mix when a device plays it
+    std::vector<uint8_t> pcm;          // one frame of rendered sound
+
+    uint64_t framesPlayed = 0; // audio frames of game time so far
+    double lastProgress = 0;   // game seconds when speech last started or a choice was taken
+    size_t nextChoice = 0;     // into options.choices
+    bool prompted = false;     // the current menu's prompt has been printed
+    std::string keyboardLine;  // typed so far
+    int logLines = 0;          // lines the game logged
+};
