@@ -82,6 +82,10 @@ protected:
             "plot/plot/ambient_sound_list.xml",
             "<sound_list><sound><id>rain</id><generic><file>rain.wav</file></generic></sound></sound_list>");
         Wav("plot/ambient/rain.wav", 250, 400);
+        Write("res/res/xml/ui_music_list.xml",
+              "<ui_music_list><sound><id>ui_music/theme</id><generic><file>theme.wav</file></generic></sound>"
+              "</ui_music_list>");
+        Wav("res/music/theme.wav", 250, 2000);
 
         catalogue.LoadAll();
         log.Clear(); // the lists this test leaves out
@@ -283,6 +287,37 @@ TEST_F(SoundPlayerTest, ZeroAsPreferredSilencesEvenWithFallbacks) {
     EXPECT_EQ(rig.heard.back(), 0);
     EXPECT_FALSE(player.SetMusicFrom(ID(), ID(), ID()));
     EXPECT_EQ(log.Lines().size(), 0u);
+}
+
+TEST_F(SoundPlayerTest, InterfaceMusicOverTheStoryAndBack) {
+    player.SetAmbient(Id("rain"));
+    player.SetMusic(Id("calm"));
+    Run(0.5);
+    EXPECT_EQ(rig.heard.back(), Other(400) + Other(1000));
+
+    // Interface music fades out the ambient and replaces the story music.
+    player.SetUiMusic(Id("ui_music/theme"));
+    Run(0.6);
+    EXPECT_EQ(rig.heard.back(), Other(2000));
+    // Asked for again, it keeps playing without a restart.
+    const size_t again = rig.Now();
+    player.SetUiMusic(Id("ui_music/theme"));
+    Run(0.3);
+    EXPECT_EQ(std::count(rig.heard.begin() + static_cast<long>(again), rig.heard.end(), Other(2000)),
+              static_cast<long>(rig.Now() - again));
+
+    // Back in the story, its music and its ambient both return.
+    player.ResumeStory();
+    Run(0.6);
+    EXPECT_EQ(rig.heard.back(), Other(400) + Other(1000));
+
+    // A story step that silences the music, then the interface music again: it starts anew.
+    EXPECT_FALSE(player.SetMusicFrom(ID(), ID(), Id("0")));
+    Run(0.3);
+    player.SetUiMusic(Id("ui_music/theme"));
+    Run(0.6);
+    EXPECT_EQ(rig.heard.back(), Other(2000));
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(SoundPlayerTest, VolumeLevels) {

@@ -301,6 +301,28 @@ TEST_F(PlayManagerTest, JourneyThroughReferenceNodesToTheEnd) {
     EXPECT_EQ(rig.Count(kPath), pathHeard);
 }
 
+TEST_F(PlayManagerTest, ContinueAfterTheEndTriesAgainFromTheLastPlotNode) {
+    EXPECT_FALSE(play.IsGameInProgress());
+    play.ContinueGame(); // no game and no save: nothing happens
+    EXPECT_FALSE(play.IsGameInProgress());
+
+    play.NewGame();
+    ASSERT_TRUE(RunToMenu());
+    // While a game is in progress and not ended, continuing simply goes on with it.
+    play.ContinueGame();
+    EXPECT_EQ(play.GetState(), PlayManager::WaitingForChoice);
+    play.ChooseInteraction(0);
+    ASSERT_TRUE(RunUntil([this] { return play.IsGameEnded(); }));
+
+    play.ContinueGame();
+    EXPECT_FALSE(play.IsGameEnded());
+    EXPECT_TRUE(play.IsGameInProgress());
+    EXPECT_EQ(play.GetState(), PlayManager::EnterNode);
+    EXPECT_EQ(gameState.Current().Scene(), Id("s2"));
+    EXPECT_EQ(gameState.Current().InteractionNodeId(), Id("n_village"));
+    ASSERT_TRUE(RunUntil([this] { return play.IsGameEnded(); }));
+}
+
 TEST_F(PlayManagerTest, RepeatDuringTheMenuReplaysThenSpeaksTheMenuAgain) {
     play.NewGame();
     ASSERT_TRUE(RunToMenu());
