@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer in ROOT/build-fuzz and runs each for a bounded
-# time (KILN_FUZZ_SECONDS, 60 by default). An input that crashes a target, or runs too long, is
+# Builds the fuzz targets with clang's libFuzzer in ROOT/build-fuzz and runs them within one
+# budget of time: KILN_FUZZ_BUDGET seconds (180 by default) shared evenly by the targets, or
+# KILN_FUZZ_SECONDS each when that is set. An input that crashes a target, or runs too long, is
 # copied to tests/fuzz/<name>/regressions/ (which every test build replays) and fails the run.
 # Usage: tests/fuzz/run.sh [ROOT]
 set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
-seconds=${KILN_FUZZ_SECONDS:-60}
+budget=${KILN_FUZZ_BUDGET:-180}
 build=$root/build-fuzz
 jobs=$(nproc)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKILN_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target kiln_fuzz_targets
+
+targets=0
+for folder in "$root"/tests/fuzz/*/; do
+    [ -x "$build/tests/fuzz/fuzz_$(basename "$folder")" ] && targets=$((targets + 1))
+done
+seconds=${KILN_FUZZ_SECONDS:-$((budget / (targets > 0 ? targets : 1)))}
+[ "$seconds" -ge 1 ] || seconds=1
 
 failed=0
 for folder in "$root"/tests/fuzz/*/; do
