@@ -7,6 +7,7 @@
 #include "kiln/graphics/Geometry.h"
 #include "kiln/input/AbstractInputContext.h"
 #include "kiln/input/InputListener.h"
+#include "kiln/registry/MachineInfo.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,10 @@ class GfxContext;
 //
 // Constructing an application installs a fresh AppGlobals record and makes the application the
 // current one; destroying it shuts the engine's single instances down.
-class AbstractApp : public RefCounter, public InputListener {
+//
+// As the registry's MachineInfo it describes its current display, so the /machine keys follow
+// every new video mode.
+class AbstractApp : public RefCounter, public InputListener, public MachineInfo {
 public:
     // Bit of `flags`: keep running (updating and drawing) while inactive.
     static constexpr uint8_t kRunWhileInactive = 8;
@@ -93,6 +97,9 @@ public:
     static int32_t ApplyTimeSkew(int32_t frameTime, int32_t skew);
 
     Display* GetDisplay() const { return display.Get(); }
+    int GetScreenWidth() const override { return display ? display->GetWidth() : 0; }
+    int GetScreenHeight() const override { return display ? display->GetHeight() : 0; }
+    int GetOrientationCode() const override { return display ? display->GetOrientation() : 0; }
     AbstractInputContext* GetInputContext() const { return inputContext.Get(); }
     uint8_t GetFlags() const { return flags; }
     void SetFlags(uint8_t newFlags) { flags = newFlags; }

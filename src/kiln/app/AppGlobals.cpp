@@ -22,6 +22,7 @@ void AppGlobals::Install(AppGlobals* globals) {
 void AppGlobals::ReleaseAll() {
     pauseAudio = nullptr;
     overlay.Reset();
+    registry.Reset();
     device.Reset();
 }
 

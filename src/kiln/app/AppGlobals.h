@@ -4,6 +4,7 @@
 #include "kiln/core/RefCounter.h"
 #include "kiln/core/SmartPtr.h"
 #include "kiln/graphics/GfxDevice.h"
+#include "kiln/registry/Registry.h"
 
 #include <functional>
 
@@ -23,13 +24,17 @@ public:
     static void Install(AppGlobals* globals);
 
     // Releases the instances in shut-down order: audio first, so that the audio thread stops
-    // before what it reads goes; then the developer overlay and the graphics device.
+    // before what it reads goes; then the developer overlay, the registry (which the overlay
+    // lists) and the graphics device.
     void ReleaseAll();
 
     // Set by whoever creates the mixer: pauses (true) or resumes (false) the sound output when
     // the application is paused or resumed. Empty while there is no mixer.
     std::function<void(bool paused)> pauseAudio;
     SmartPtr<AppOverlay> overlay;
+    // The settings tree, made by the game at start-up over the application (its machine keys
+    // read the application's display).
+    SmartPtr<Registry> registry;
     SmartPtr<GfxDevice> device;
 };
 
