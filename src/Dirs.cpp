@@ -16,18 +16,18 @@ namespace Echowood {
 namespace {
 
 struct ContentArchive {
-    const char* archive; // relative to the base directory
+    const char* archive; // relative to the data folder
     const NarrowString& root;
     const char* folder;
 };
 
 // The game's archives in mount order, with their mount points (root + folder).
 const ContentArchive kContentArchives[] = {
-    {"data/plot/plot.pak", PLOT_ROOT, "plot/"},       {"data/plot/ambient.pak", PLOT_ROOT, "ambient/"},
-    {"data/plot/dialogs.pak", PLOT_ROOT, "dialogs/"}, {"data/plot/music.pak", PLOT_ROOT, "music/"},
-    {"data/plot/res.pak", PLOT_ROOT, "res/"},         {"data/plot/sfx.pak", PLOT_ROOT, "sfx/"},
-    {"data/res/dialogs.pak", RES_ROOT, "dialogs/"},   {"data/res/music.pak", RES_ROOT, "music/"},
-    {"data/res/res.pak", RES_ROOT, "res/"},           {"data/res/sfx.pak", RES_ROOT, "sfx/"},
+    {"plot/plot.pak", PLOT_ROOT, "plot/"},       {"plot/ambient.pak", PLOT_ROOT, "ambient/"},
+    {"plot/dialogs.pak", PLOT_ROOT, "dialogs/"}, {"plot/music.pak", PLOT_ROOT, "music/"},
+    {"plot/res.pak", PLOT_ROOT, "res/"},         {"plot/sfx.pak", PLOT_ROOT, "sfx/"},
+    {"res/dialogs.pak", RES_ROOT, "dialogs/"},   {"res/music.pak", RES_ROOT, "music/"},
+    {"res/res.pak", RES_ROOT, "res/"},           {"res/sfx.pak", RES_ROOT, "sfx/"},
 };
 
 constexpr int kUserDataFlags = 2;
@@ -101,9 +101,10 @@ NarrowString Dirs::UserDataDir() {
     return user + "/";
 }
 
-void Dirs::MountContent(const NarrowString& baseDirectory, ContentSource source) {
+void Dirs::MountContent(const NarrowString& dataFolder, ContentSource source,
+                        const NarrowString& userDataFolder) {
     for (const ContentArchive& content : kContentArchives) {
-        NarrowString archive = baseDirectory + content.archive;
+        NarrowString archive = dataFolder + content.archive;
         NarrowString mountPoint = content.root + content.folder;
         if (Kiln::Vfs::MountPak(archive, mountPoint, 0)) {
             continue;
@@ -115,7 +116,8 @@ void Dirs::MountContent(const NarrowString& baseDirectory, ContentSource source)
             }
         }
     }
-    Kiln::Vfs::MountNative(UserDataDir(), USER_ROOT, kUserDataFlags);
+    Kiln::Vfs::MountNative(userDataFolder.empty() ? UserDataDir() : userDataFolder, USER_ROOT,
+                           kUserDataFlags);
 }
 
 } // namespace Echowood

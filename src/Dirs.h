@@ -34,9 +34,12 @@ bool CheckFile(const NarrowString& path);
 // reported: later writes there fail quietly). The returned native path ends with "/".
 NarrowString UserDataDir();
 
-// Mounts the content archives under `baseDirectory` + "data/" (an empty base is the working
-// directory, otherwise it ends with "/"), then the user data folder at USER_ROOT with flags 2.
-void MountContent(const NarrowString& baseDirectory = "", ContentSource source = ContentSource::Archives);
+// Mounts the content archives of `dataFolder` (the game's is "data/" in the working directory;
+// any other ends with "/"), then the native folder `userDataFolder` (ending with "/") at USER_ROOT
+// with flags 2. The game gives no user data folder and so mounts UserDataDir(); tools that must
+// not touch the player's saves give one of their own.
+void MountContent(const NarrowString& dataFolder = "data/", ContentSource source = ContentSource::Archives,
+                  const NarrowString& userDataFolder = NarrowString());
 
 } // namespace Dirs
 

@@ -272,7 +272,10 @@ struct AGBinding {
     }
 };
 
-AG::AG() : lua(Kiln::MakeShared<Kiln::Lua>()) {
+AG::AG(GameState& state, const Graph& storyGraph, CharacterObjectManager& objects, GameEndListener& listener,
+       StateRequester& requester)
+    : lua(Kiln::MakeShared<Kiln::Lua>()), equipment(&state.Equipment()), characterObjects(&objects),
+      playManager(&listener), graph(&storyGraph), gameState(&state), appState(&requester) {
     lua->SetErrorHandler([](const Kiln::NarrowString& path, const Kiln::NarrowString& message) {
         Log(LogLevel::Error, "LUA ERROR " + path + ": " + message);
     });
@@ -309,9 +312,6 @@ void AG::Resolve(const Kiln::NarrowString& groupName, const Kiln::NarrowString& 
                  ID& objectId) const {
     groupId = ID::Empty();
     objectId = ID::Empty();
-    if (characterObjects == nullptr) {
-        return;
-    }
     CharacterObjectGroup* group = characterObjects->FindGroupByName(Kiln::Utf8ToWide(groupName));
     if (group == nullptr) {
         return;
@@ -329,9 +329,6 @@ void AG::ReportMissingObject(const char* verb, const Kiln::NarrowString& groupNa
 }
 
 void AG::Add(const Kiln::NarrowString& groupName, const Kiln::NarrowString& objectName) {
-    if (equipment == nullptr || characterObjects == nullptr) {
-        return;
-    }
     ID groupId;
     ID objectId;
     Resolve(groupName, objectName, groupId, objectId);
@@ -343,9 +340,6 @@ void AG::Add(const Kiln::NarrowString& groupName, const Kiln::NarrowString& obje
 }
 
 void AG::Remove(const Kiln::NarrowString& groupName, const Kiln::NarrowString& objectName) {
-    if (equipment == nullptr || characterObjects == nullptr) {
-        return;
-    }
     ID groupId;
     ID objectId;
     Resolve(groupName, objectName, groupId, objectId);
@@ -357,9 +351,6 @@ void AG::Remove(const Kiln::NarrowString& groupName, const Kiln::NarrowString& o
 }
 
 bool AG::Check(const Kiln::NarrowString& groupName, const Kiln::NarrowString& objectName) {
-    if (equipment == nullptr || characterObjects == nullptr) {
-        return false;
-    }
     ID groupId;
     ID objectId;
     Resolve(groupName, objectName, groupId, objectId);
@@ -371,9 +362,6 @@ bool AG::Check(const Kiln::NarrowString& groupName, const Kiln::NarrowString& ob
 }
 
 void AG::ShowGlobalLocation(const Kiln::NarrowString& locationName) {
-    if (graph == nullptr || gameState == nullptr) {
-        return;
-    }
     LocationRef ref = graph->FindLocationByName(locationName);
     if (ref.location.IsValid()) {
         gameState->RevealLocation(ref);
@@ -384,9 +372,6 @@ void AG::ShowGlobalLocation(const Kiln::NarrowString& locationName) {
 }
 
 void AG::ShowSceneLocation(const Kiln::NarrowString& sceneName, const Kiln::NarrowString& locationName) {
-    if (graph == nullptr || gameState == nullptr) {
-        return;
-    }
     LocationRef ref = graph->FindSceneLocation(sceneName, locationName);
     if (ref.location.IsValid()) {
         gameState->RevealLocation(ref);
@@ -397,18 +382,11 @@ void AG::ShowSceneLocation(const Kiln::NarrowString& sceneName, const Kiln::Narr
 }
 
 void AG::EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) {
-    if (playManager != nullptr) {
-        playManager->EndGame(pictureName, tryAgain);
-    }
-    if (appState != nullptr) {
-        appState->SetState(kEndGameState);
-    }
+    playManager->EndGame(pictureName, tryAgain);
+    appState->SetState(kEndGameState);
 }
 
 int AG::GetValue(const Kiln::NarrowString& groupName, const Kiln::NarrowString* objectNames) {
-    if (equipment == nullptr) {
-        return 0;
-    }
     int value = 0;
     for (int k = 0; k < kValueObjects; ++k) {
         ID groupId;
@@ -422,9 +400,6 @@ int AG::GetValue(const Kiln::NarrowString& groupName, const Kiln::NarrowString* 
 }
 
 void AG::SetValue(double value, const Kiln::NarrowString& groupName, const Kiln::NarrowString* objectNames) {
-    if (equipment == nullptr) {
-        return;
-    }
     // Only the low eight bits of the integer part count. Taking them through fmod keeps the
     // two's-complement bits of negative values and never converts an out-of-range double.
     int64_t bits = std::isfinite(value) ? static_cast<int64_t>(std::fmod(std::trunc(value), 256.0)) : 0;
@@ -451,7 +426,7 @@ void AG::ActivateItem(const Kiln::NarrowString& groupName, const Kiln::NarrowStr
     Resolve(groupName, objectName, groupId, objectId);
     if (!groupId.IsValid() || !objectId.IsValid()) {
         Log(LogLevel::Error, "AG::ActivateItem: Item ID or group ID is invalid!");
-    } else if (equipment == nullptr || !equipment->HasItem(groupId, objectId)) {
+    } else if (!equipment->HasItem(groupId, objectId)) {
         Log(LogLevel::Error, "AG::ActivateItem: Item is not in equipment!");
     } else if (CharacterObject* object = characterObjects->FindObject(objectId, groupId); object == nullptr) {
         Log(LogLevel::Error, "AG::ActivateItem: Item not found!");
@@ -467,7 +442,7 @@ void AG::DeactivateItem(const Kiln::NarrowString& groupName, const Kiln::NarrowS
     Resolve(groupName, objectName, groupId, objectId);
     if (!groupId.IsValid() || !objectId.IsValid()) {
         Log(LogLevel::Error, "AG::DeactivateItem: Item ID or group ID is invalid!");
-    } else if (equipment == nullptr || !equipment->HasItem(groupId, objectId)) {
+    } else if (!equipment->HasItem(groupId, objectId)) {
         Log(LogLevel::Error, "AG::DeactivateItem: Item is not in equipment!");
     } else if (CharacterObject* object = characterObjects->FindObject(objectId, groupId); object == nullptr) {
         Log(LogLevel::Error, "AG::DeactivateItem: Item not found!");

@@ -27,10 +27,17 @@ public:
     virtual void SetState(int state) = 0;
 };
 
+// For tools without an interface: requests go nowhere.
+class NoStateRequests final : public StateRequester {
+public:
+    void SetState(int) override {}
+};
+
 // The bridge between story scripts and the game. The one host object creates the Lua state,
 // publishes the `AG` class to scripts and becomes the process's current AG; every function
-// scripts call on an AG object acts on the current AG. Collaborators are set after construction
-// and are not owned; an operation whose collaborators are missing does nothing.
+// scripts call on an AG object acts on the current AG. Its collaborators are given at
+// construction, are not owned and outlive it; the play manager and the state machine are only
+// used once a script runs, so they may still be under construction when the host is made.
 //
 // Scripts see the class as the global table `AG`: `AG()` or `AG.new()` makes an object, and the
 // functions are called on it with a colon (`ag:Add("tools", "lamp")`). Names that resolve to
@@ -40,21 +47,16 @@ public:
     // The script-visible state asked for by EndGame: the end-of-game screen.
     static constexpr int kEndGameState = 27;
 
-    // The host: creates the Lua state and becomes the current AG.
-    AG();
+    // The host: creates the Lua state and becomes the current AG. Scripts act on the equipment
+    // of `gameState`'s current record.
+    AG(GameState& gameState, const Graph& graph, CharacterObjectManager& characterObjects,
+       GameEndListener& playManager, StateRequester& appState);
     ~AG();
     AG(const AG&) = delete;
     AG& operator=(const AG&) = delete;
 
     // The AG the script functions act on, or null.
     static AG* Current();
-
-    void SetEquipment(CharacterEquipmentManager* currentEquipment) { equipment = currentEquipment; }
-    void SetCharacterObjects(CharacterObjectManager* objects) { characterObjects = objects; }
-    void SetPlayManager(GameEndListener* listener) { playManager = listener; }
-    void SetGraph(const Graph* storyGraph) { graph = storyGraph; }
-    void SetGameState(GameState* state) { gameState = state; }
-    void SetAppState(StateRequester* requester) { appState = requester; }
 
     // The host's Lua state; null for the empty objects scripts make.
     Kiln::Lua* GetLua() const { return lua.Get(); }
@@ -98,6 +100,7 @@ private:
 
     bool conditionResult = true;
     Kiln::SmartPtr<Kiln::Lua> lua;
+    // Null only in the objects scripts make, which never act.
     CharacterEquipmentManager* equipment = nullptr;
     CharacterObjectManager* characterObjects = nullptr;
     GameEndListener* playManager = nullptr;

@@ -10,10 +10,10 @@ namespace Echowood::Logic {
 // operation says otherwise it works on the current record.
 class GameState {
 public:
-    explicit GameState(const Graph* storyGraph = nullptr) : graph(storyGraph) {}
+    // `storyGraph` outlives the state; it need not be loaded yet.
+    explicit GameState(const Graph& storyGraph) : graph(&storyGraph) {}
 
-    void SetGraph(const Graph* storyGraph) { graph = storyGraph; }
-    const Graph* GetGraph() const { return graph; }
+    const Graph& GetGraph() const { return *graph; }
 
     // Both move the current position and then let the save point follow.
     void SetPosition(const ID& scene, const ID& plotNode, const ID& interactionNode);

@@ -9,6 +9,7 @@
 #include "logic/WeightedDialog.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Echowood::Logic {
 
@@ -23,18 +24,23 @@ Kiln::NarrowString Utf8(const ID& id) {
 
 } // namespace
 
+PlayManager::PlayManager(StorySound& sound, Graph& storyGraph, GameState& game, AG& library,
+                         SavedGames& saves, Sound::RandomSource draws)
+    : soundPlayer(sound), graph(storyGraph), gameState(game), ag(library), savedGames(saves),
+      random(std::move(draws)) {}
+
 SceneNode* PlayManager::CurrentScene() const {
-    return graph && gameState ? graph->FindScene(gameState->Current().Scene()) : nullptr;
+    return graph.FindScene(gameState.Current().Scene());
 }
 
 PlotNode* PlayManager::CurrentPlotNode() const {
     SceneNode* scene = CurrentScene();
-    return scene ? scene->FindPlotNode(gameState->Current().PlotNodeId()) : nullptr;
+    return scene ? scene->FindPlotNode(gameState.Current().PlotNodeId()) : nullptr;
 }
 
 InteractionNode* PlayManager::CurrentInteractionNode() const {
     PlotNode* plotNode = CurrentPlotNode();
-    return plotNode ? plotNode->FindInteractionNode(gameState->Current().InteractionNodeId()) : nullptr;
+    return plotNode ? plotNode->FindInteractionNode(gameState.Current().InteractionNodeId()) : nullptr;
 }
 
 void PlayManager::Tick() {
@@ -49,9 +55,9 @@ void PlayManager::Tick() {
         EnterInteraction();
         break;
     case InteractionDialog:
-        if (animating && mapPane) {
+        if (animating) {
             const double progress = duration > 0 ? std::min(1.0, elapsed / duration) : 1.0;
-            mapPane->SetPathProgress(static_cast<float>(progress));
+            views.map->SetPathProgress(static_cast<float>(progress));
         }
         break;
     default:
@@ -60,9 +66,7 @@ void PlayManager::Tick() {
 }
 
 void PlayManager::ChooseInteraction(int index) {
-    if (menu) {
-        menu->Hide();
-    }
+    views.menu->Hide();
     if (state == WaitingForChoice && index >= 0 && index < static_cast<int>(offered.size())) {
         state = Chosen;
         selected = offered[index];
@@ -93,9 +97,7 @@ void PlayManager::ResumeDialog() {
 }
 
 void PlayManager::ResumeSounds() {
-    if (soundPlayer) {
-        soundPlayer->ResumeStory();
-    }
+    soundPlayer.ResumeStory();
 }
 
 void PlayManager::ResumeAfterRequest() {
@@ -105,21 +107,15 @@ void PlayManager::ResumeAfterRequest() {
 }
 
 void PlayManager::RequestResume() {
-    if (playScreen) {
-        playScreen->RequestResume();
-    }
+    views.playScreen->RequestResume();
 }
 
 void PlayManager::Repeat() {
     if (history.empty()) {
         return;
     }
-    if (soundPlayer) {
-        soundPlayer->StopUiSpeech();
-    }
-    if (menu) {
-        menu->Hide();
-    }
+    soundPlayer.StopUiSpeech();
+    views.menu->Hide();
     // Read after the stop, which may already have moved the story on.
     savedState = state;
     state = Repeating;
@@ -145,9 +141,9 @@ bool PlayManager::OnSpeechFinished() {
         return true;
     case Repeating:
         state = savedState;
-        if (state == WaitingForChoice && menu) {
-            menu->Show();
-            menu->SpeakSelected();
+        if (state == WaitingForChoice) {
+            views.menu->Show();
+            views.menu->SpeakSelected();
         }
         return true;
     case InteractionDialog:
@@ -174,38 +170,29 @@ void PlayManager::ResetGame() {
 }
 
 void PlayManager::NewGame() {
-    if (gameState) {
-        if (graph) {
-            const StoryPosition start = graph->StartPosition();
-            gameState->SetPosition(start.scene, start.plotNode, start.interactionNode);
-        }
-        gameState->Equipment().Reset();
-        gameState->ClearRevealed();
-    }
+    const StoryPosition start = graph.StartPosition();
+    gameState.SetPosition(start.scene, start.plotNode, start.interactionNode);
+    gameState.Equipment().Reset();
+    gameState.ClearRevealed();
     ResetGame();
     history.clear();
     historyStale = false;
-    if (playScreen) {
-        playScreen->SetSpeakTitleOnEnter(false);
-    }
+    views.playScreen->SetSpeakTitleOnEnter(false);
 }
 
 void PlayManager::ContinueGame() {
     if (gameInProgress && !gameEnded) {
         return;
     }
-    if (!savedGames || !gameState) {
-        return;
-    }
     const bool tryAgain = gameEnded;
-    if (tryAgain ? !savedGames->TryAgainSaveExists() : !savedGames->AutoSaveExists()) {
+    if (tryAgain ? !savedGames.TryAgainSaveExists() : !savedGames.AutoSaveExists()) {
         return;
     }
-    gameState->Equipment().Reset();
+    gameState.Equipment().Reset();
     if (tryAgain) {
-        savedGames->ReadTryAgainSave();
+        savedGames.ReadTryAgainSave();
     } else {
-        savedGames->ReadAutoSave();
+        savedGames.ReadAutoSave();
     }
     ResetGame();
     // What was heard before belongs to another walk.
@@ -214,43 +201,32 @@ void PlayManager::ContinueGame() {
 }
 
 void PlayManager::LoadGame() {
-    if (!savedGames || !gameState || !savedGames->SaveExists()) {
+    if (!savedGames.SaveExists()) {
         return;
     }
-    gameState->Equipment().Reset();
-    gameState->ClearRevealed();
-    savedGames->ReadSave();
+    gameState.Equipment().Reset();
+    gameState.ClearRevealed();
+    savedGames.ReadSave();
     ResetGame();
-    if (soundPlayer) {
-        soundPlayer->QueueUiLabel(kLoadGameDone);
-    }
+    soundPlayer.QueueUiLabel(kLoadGameDone);
     history.clear();
     historyStale = false;
 }
 
 void PlayManager::SaveGame() {
-    if (savedGames) {
-        savedGames->WriteSave();
-    }
-    if (soundPlayer) {
-        soundPlayer->QueueUiLabel(kSaveGameDone);
-    }
+    savedGames.WriteSave();
+    soundPlayer.QueueUiLabel(kSaveGameDone);
 }
 
 void PlayManager::EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) {
-    if (endGamePane) {
-        endGamePane->SetEnding(pictureName, tryAgain);
-    }
+    views.endGame->SetEnding(pictureName, tryAgain);
     tryAgainOffered = tryAgain;
     gameEnded = true;
 }
 
 void PlayManager::ShowGlobalMap() {
-    if (!graph) {
-        return;
-    }
     const SceneNode* scene = CurrentScene();
-    ShowMap(graph->globalMap, scene ? scene->location : ID());
+    ShowMap(graph.globalMap, scene ? scene->location : ID());
 }
 
 void PlayManager::ShowLocalMap() {
@@ -263,81 +239,66 @@ void PlayManager::ShowLocalMap() {
 }
 
 void PlayManager::ShowMap(const Map& map, const ID& marked) {
-    if (!mapPane) {
-        return;
-    }
-    mapPane->SetMapPicture(map.image);
+    views.map->SetMapPicture(map.image);
     std::vector<const Location*> visible;
-    if (gameState) {
-        map.VisibleLocations(gameState->Revealed(), visible);
-    }
-    mapPane->SetLocations(visible);
-    mapPane->SetCurrentLocation(map.FindLocation(marked));
+    map.VisibleLocations(gameState.Revealed(), visible);
+    views.map->SetLocations(visible);
+    views.map->SetCurrentLocation(map.FindLocation(marked));
 }
 
 void PlayManager::AddToLog(const ID& dialog) {
-    if (!log) {
-        return;
-    }
     Kiln::WideString text;
-    if (!soundPlayer || !soundPlayer->GetDialogText(dialog, text)) {
+    if (!soundPlayer.GetDialogText(dialog, text)) {
         text = u"<empty dialog>";
     }
-    log->AddText(text);
+    views.log->AddText(text);
 }
 
 bool PlayManager::Queue(const ID& dialog, int& durationMs, int startOffsetMs,
                         const Sound::TimedEffectList* effectList) {
     durationMs = 0;
-    if (!dialog.IsValid() || !soundPlayer) {
+    if (!dialog.IsValid()) {
         return false;
     }
-    return soundPlayer->QueueDialog(dialog, durationMs, startOffsetMs, effectList);
+    return soundPlayer.QueueDialog(dialog, durationMs, startOffsetMs, effectList);
 }
 
 void PlayManager::EnterInteractionNode() {
-    if (mapPane) {
-        mapPane->ResetPath();
-    }
-    if (menu) {
-        menu->Hide();
-    }
-    if (playScreen) {
-        playScreen->ShowStoryLayout();
-    }
-    if (nodeChanged && log) {
-        log->Clear();
+    views.map->ResetPath();
+    views.menu->Hide();
+    views.playScreen->ShowStoryLayout();
+    if (nodeChanged) {
+        views.log->Clear();
     }
 
     nodeDialog = ID();
     effects = nullptr;
     InteractionNode* node = CurrentInteractionNode();
     if (!node) {
-        Log(LogLevel::Error,
-            "PLOT ERROR Interaction node could not be found: " +
-                (gameState ? Utf8(gameState->Current().InteractionNodeId()) : Kiln::NarrowString()));
+        Log(LogLevel::Error, "PLOT ERROR Interaction node could not be found: " +
+                                 Utf8(gameState.Current().InteractionNodeId()));
     } else {
         const SceneNode* scene = CurrentScene();
         const PlotNode* plotNode = CurrentPlotNode();
-        if (scene && graph) {
-            const Location* place = graph->globalMap.FindLocation(scene->location);
+        if (scene) {
+            const Location* place = graph.globalMap.FindLocation(scene->location);
             if (place && !place->visible) {
-                gameState->RevealLocation(LocationRef{graph->globalMap.owner, scene->location});
+                gameState.RevealLocation(LocationRef{graph.globalMap.owner, scene->location});
             }
         }
         if (scene && plotNode) {
             const Location* place = scene->map.FindLocation(plotNode->location);
             if (place && !place->visible) {
-                gameState->RevealLocation(LocationRef{scene->map.owner, plotNode->location});
+                gameState.RevealLocation(LocationRef{scene->map.owner, plotNode->location});
             }
         }
 
-        if (node->dialogs.Choose()) {
+        if (node->dialogs.Choose(random)) {
             node->dialogDrawn = true;
             AddToLog(node->dialogs.GetChosen());
         }
-        if (ag && !node->actionScript.empty()) {
-            ag->RunScript(node->actionScript);
+        if (!node->actionScript.empty()) {
+            ag.RunScript(node->actionScript);
         }
         int durationMs = 0;
         nodeDialog = PlayNode(*node, durationMs, 0);
@@ -346,12 +307,10 @@ void PlayManager::EnterInteractionNode() {
         elapsed = 0;
 
         Kiln::WideString title;
-        if (plotNode && soundPlayer) {
-            soundPlayer->GetDialogText(plotNode->titleDialog, title);
+        if (plotNode) {
+            soundPlayer.GetDialogText(plotNode->titleDialog, title);
         }
-        if (titlePane) {
-            titlePane->SetText(title);
-        }
+        views.title->SetText(title);
     }
 
     state = NodeDialog;
@@ -373,9 +332,6 @@ ID PlayManager::PlayNode(InteractionNode& node, int& durationMs, int startOffset
         node.dialogs.ResetChosen();
         node.dialogDrawn = false;
     }
-    if (!soundPlayer) {
-        return dialog;
-    }
     const SceneNode* scene = CurrentScene();
     const PlotNode* plotNode = CurrentPlotNode();
     const ID& sceneAmbient = scene ? scene->ambient : ID::Empty();
@@ -383,10 +339,10 @@ ID PlayManager::PlayNode(InteractionNode& node, int& durationMs, int startOffset
     const ID& sceneMusic = scene ? scene->music : ID::Empty();
     const ID& plotMusic = plotNode ? plotNode->music : ID::Empty();
     // A node without dialogs is a silent step: what it leaves playing is no mistake.
-    if (!soundPlayer->SetAmbientFrom(sceneAmbient, plotAmbient, node.ambient) && hasDialogs) {
+    if (!soundPlayer.SetAmbientFrom(sceneAmbient, plotAmbient, node.ambient) && hasDialogs) {
         Log(LogLevel::Warning, "PLOT ERROR Missing ambient in interaction node " + Utf8(node.id));
     }
-    if (!soundPlayer->SetMusicFrom(sceneMusic, plotMusic, node.music) && hasDialogs) {
+    if (!soundPlayer.SetMusicFrom(sceneMusic, plotMusic, node.music) && hasDialogs) {
         Log(LogLevel::Warning, "PLOT ERROR Missing music in interaction node " + Utf8(node.id));
     }
     return dialog;
@@ -394,10 +350,7 @@ ID PlayManager::PlayNode(InteractionNode& node, int& durationMs, int startOffset
 
 ID PlayManager::PlayInteraction(Interaction& interaction, int& durationMs, int startOffsetMs) {
     durationMs = 0;
-    if (!soundPlayer) {
-        return ID();
-    }
-    soundPlayer->StopUiSpeech();
+    soundPlayer.StopUiSpeech();
     if (interaction.dialogs.entries.empty()) {
         return ID();
     }
@@ -411,12 +364,12 @@ ID PlayManager::PlayInteraction(Interaction& interaction, int& durationMs, int s
 
     const SceneNode* scene = CurrentScene();
     const PlotNode* plotNode = CurrentPlotNode();
-    if (!soundPlayer->SetAmbientFrom(scene ? scene->ambient : ID::Empty(),
-                                     plotNode ? plotNode->ambient : ID::Empty(), interaction.ambient)) {
+    if (!soundPlayer.SetAmbientFrom(scene ? scene->ambient : ID::Empty(),
+                                    plotNode ? plotNode->ambient : ID::Empty(), interaction.ambient)) {
         Log(LogLevel::Warning, "PLOT ERROR Missing ambient in interaction " + Utf8(interaction.id));
     }
-    if (!soundPlayer->SetMusicFrom(scene ? scene->music : ID::Empty(),
-                                   plotNode ? plotNode->music : ID::Empty(), interaction.music)) {
+    if (!soundPlayer.SetMusicFrom(scene ? scene->music : ID::Empty(),
+                                  plotNode ? plotNode->music : ID::Empty(), interaction.music)) {
         Log(LogLevel::Warning, "PLOT ERROR Missing music in interaction " + Utf8(interaction.id));
     }
     return dialog;
@@ -424,9 +377,7 @@ ID PlayManager::PlayInteraction(Interaction& interaction, int& durationMs, int s
 
 void PlayManager::ShowInteractions() {
     offered.clear();
-    if (menu) {
-        menu->Clear();
-    }
+    views.menu->Clear();
     PlotNode* plotNode = CurrentPlotNode();
     const InteractionNode* node = CurrentInteractionNode();
     if (plotNode && node) {
@@ -437,9 +388,9 @@ void PlayManager::ShowInteractions() {
                 continue;
             }
             bool passes = true;
-            if (!interaction.conditionScript.empty() && ag) {
-                ag->RunScript(interaction.conditionScript);
-                passes = ag->TakeConditionResult();
+            if (!interaction.conditionScript.empty()) {
+                ag.RunScript(interaction.conditionScript);
+                passes = ag.TakeConditionResult();
             }
             if (!passes) {
                 continue;
@@ -452,7 +403,7 @@ void PlayManager::ShowInteractions() {
             }
         }
         if (!candidates.empty()) {
-            const int drawn = Sound::WeightedIndex(weights);
+            const int drawn = Sound::WeightedIndex(weights, random);
             if (drawn != -1) {
                 offered.push_back(candidates[drawn]);
             }
@@ -466,23 +417,15 @@ void PlayManager::ShowInteractions() {
         return;
     }
 
-    if (menu) {
-        for (const ID& id : offered) {
-            menu->AddItem(*plotNode->FindInteraction(id));
-        }
+    for (const ID& id : offered) {
+        views.menu->AddItem(*plotNode->FindInteraction(id));
     }
     historyStale = true;
-    if (menu) {
-        menu->Refresh();
-        menu->SpeakSelected();
-    }
+    views.menu->Refresh();
+    views.menu->SpeakSelected();
     state = WaitingForChoice;
-    if (menu) {
-        menu->Show();
-    }
-    if (playScreen) {
-        playScreen->ShowInteractionsPane();
-    }
+    views.menu->Show();
+    views.playScreen->ShowInteractionsPane();
 }
 
 bool PlayManager::CheckEmptyInteraction() {
@@ -524,12 +467,12 @@ void PlayManager::EnterInteraction() {
     Interaction* interaction = plotNode ? plotNode->FindInteraction(selected) : nullptr;
     interactionDialog = ID();
     if (interaction) {
-        if (interaction->dialogs.Choose()) {
+        if (interaction->dialogs.Choose(random)) {
             interaction->dialogDrawn = true;
             AddToLog(interaction->dialogs.GetChosen());
         }
-        if (ag && !interaction->actionScript.empty()) {
-            ag->RunScript(interaction->actionScript);
+        if (!interaction->actionScript.empty()) {
+            ag.RunScript(interaction->actionScript);
         }
         int durationMs = 0;
         interactionDialog = PlayInteraction(*interaction, durationMs, 0);
@@ -550,27 +493,24 @@ void PlayManager::EnterInteraction() {
 
 bool PlayManager::FinishInteraction() {
     animating = false;
-    if (!gameState) {
-        return false;
-    }
     const PlotNode* plotNode = CurrentPlotNode();
     const Interaction* interaction = plotNode ? plotNode->FindInteraction(selected) : nullptr;
     const ID destination = interaction ? interaction->to : ID();
 
     const ReferenceNode* reference = plotNode ? plotNode->FindReferenceNode(destination) : nullptr;
     if (reference) {
-        const SceneNode* targetScene = graph ? graph->FindScene(reference->sceneNode) : nullptr;
+        const SceneNode* targetScene = graph.FindScene(reference->sceneNode);
         const PlotNode* targetPlot = targetScene ? targetScene->FindPlotNode(reference->plotNode) : nullptr;
         const InteractionNode* targetNode =
             targetPlot ? targetPlot->FindInteractionNode(reference->interactionNode) : nullptr;
-        const bool sceneChanges = reference->sceneNode != gameState->Current().Scene();
-        const bool plotChanges = reference->plotNode != gameState->Current().PlotNodeId();
+        const bool sceneChanges = reference->sceneNode != gameState.Current().Scene();
+        const bool plotChanges = reference->plotNode != gameState.Current().PlotNodeId();
         if (targetNode) {
             const SceneNode* scene = CurrentScene();
             if (sceneChanges) {
                 history.clear();
                 if (scene && scene->location != targetScene->location) {
-                    SetupAnimation(graph->globalMap, scene->location, targetScene->location);
+                    SetupAnimation(graph.globalMap, scene->location, targetScene->location);
                 }
             } else if (plotChanges) {
                 history.clear();
@@ -578,13 +518,11 @@ bool PlayManager::FinishInteraction() {
                     SetupAnimation(scene->map, plotNode->location, targetPlot->location);
                 }
             }
-            gameState->SetPosition(reference->sceneNode, reference->plotNode, reference->interactionNode);
-            if (savedGames) {
-                if (sceneChanges || plotChanges) {
-                    savedGames->WriteTryAgainSave();
-                }
-                savedGames->WriteAutoSave();
+            gameState.SetPosition(reference->sceneNode, reference->plotNode, reference->interactionNode);
+            if (sceneChanges || plotChanges) {
+                savedGames.WriteTryAgainSave();
             }
+            savedGames.WriteAutoSave();
         } else {
             Log(LogLevel::Error, "PLOT ERROR In reference node: " + Utf8(reference->id) +
                                      " - destination SceneNode not found - " + Utf8(reference->sceneNode));
@@ -593,45 +531,35 @@ bool PlayManager::FinishInteraction() {
     }
 
     if (plotNode && plotNode->FindInteractionNode(destination)) {
-        gameState->SetInteractionNode(destination);
+        gameState.SetInteractionNode(destination);
     } else {
         Log(LogLevel::Error,
             "PLOT ERROR Error interaction destination could not be found: " + Utf8(destination));
     }
-    if (savedGames) {
-        savedGames->WriteAutoSave();
-    }
+    savedGames.WriteAutoSave();
     return false;
 }
 
 void PlayManager::SetupAnimation(const Map& map, const ID& from, const ID& to) {
-    if (mapPane) {
-        mapPane->SetMapPicture(map.image);
-    }
+    views.map->SetMapPicture(map.image);
     const Location* fromPlace = map.FindLocation(from);
     const Location* toPlace = map.FindLocation(to);
     if (!fromPlace || !toPlace) {
         return;
     }
-    if (!fromPlace->visible && gameState->RevealLocation(LocationRef{map.owner, from})) {
+    if (!fromPlace->visible && gameState.RevealLocation(LocationRef{map.owner, from})) {
         Log(LogLevel::Error, "force RevealLocation");
     }
     if (!toPlace->visible) {
-        gameState->RevealLocation(LocationRef{map.owner, to});
+        gameState.RevealLocation(LocationRef{map.owner, to});
     }
     animating = true;
-    if (mapPane) {
-        std::vector<const Location*> visible;
-        map.VisibleLocations(gameState->Revealed(), visible);
-        mapPane->SetLocations(visible);
-    }
-    if (playScreen) {
-        playScreen->ShowMapLayout();
-    }
-    if (mapPane) {
-        mapPane->SetPath(*fromPlace, *toPlace);
-        mapPane->SetPathProgress(0);
-    }
+    std::vector<const Location*> visible;
+    map.VisibleLocations(gameState.Revealed(), visible);
+    views.map->SetLocations(visible);
+    views.playScreen->ShowMapLayout();
+    views.map->SetPath(*fromPlace, *toPlace);
+    views.map->SetPathProgress(0);
 }
 
 } // namespace Echowood::Logic

@@ -3,8 +3,10 @@
 #include "kiln/core/String.h"
 #include "logic/AG.h"
 #include "logic/ID.h"
+#include "logic/PlayViews.h"
 #include "logic/StorySound.h"
 #include "logic/TimedEffect.h"
+#include "logic/WeightedDialog.h"
 
 #include <cstdint>
 #include <utility>
@@ -16,16 +18,10 @@ class GameState;
 class Graph;
 class Interaction;
 class InteractionNode;
-class InteractionsView;
-class LogView;
 class Map;
-class MapView;
 class PlotNode;
-class PlayScreenView;
 class SavedGames;
 class SceneNode;
-class TitleView;
-class EndGameView;
 
 // Walks the plot graph as the player listens and chooses: enters interaction nodes (revealing
 // their places, logging and speaking their dialogs, running their scripts), offers the
@@ -33,6 +29,10 @@ class EndGameView;
 // animating journeys on the map and writing the automatic and try-again saves. Also carries out
 // the new, continue, load and save commands of the menus. Main thread only; driven by Tick from
 // the play screen, Update with the frame time, and the sound player's speech reports.
+//
+// Its collaborators are given at construction and outlive it; none is used before construction
+// has finished, so the AG host may be handed this object while it is being built. The views are
+// the interface's and come later, as one bundle; until then they do nothing.
 class PlayManager : public SpeechListener, public GameEndListener {
 public:
     // The states of the story machine.
@@ -48,23 +48,15 @@ public:
         InteractionInterrupted = 8, // the interaction's dialog was interrupted by the in-game menu
     };
 
-    PlayManager() = default;
+    // `random` draws the weighted dialogs and the weighted interaction of each menu.
+    PlayManager(StorySound& soundPlayer, Graph& graph, GameState& gameState, AG& ag, SavedGames& savedGames,
+                Sound::RandomSource random);
     ~PlayManager() override = default;
     PlayManager(const PlayManager&) = delete;
     PlayManager& operator=(const PlayManager&) = delete;
 
-    // Collaborators, set after construction and not owned; any may be missing.
-    void SetSoundPlayer(StorySound* sound) { soundPlayer = sound; }
-    void SetGraph(Graph* storyGraph) { graph = storyGraph; }
-    void SetGameState(GameState* game) { gameState = game; }
-    void SetAG(AG* library) { ag = library; }
-    void SetSavedGames(SavedGames* saves) { savedGames = saves; }
-    void SetPlayScreen(PlayScreenView* screen) { playScreen = screen; }
-    void SetLog(LogView* logView) { log = logView; }
-    void SetTitlePane(TitleView* title) { titlePane = title; }
-    void SetMenu(InteractionsView* interactions) { menu = interactions; }
-    void SetMapPane(MapView* map) { mapPane = map; }
-    void SetEndGamePane(EndGameView* pane) { endGamePane = pane; }
+    // The interface's views; views left out do nothing.
+    void SetViews(const PlayViews& interfaceViews) { views = interfaceViews.Completed(); }
 
     // Driven by the play screen.
     void Tick();
@@ -143,17 +135,13 @@ private:
     int state = EnterNode;
     int savedState = EnterNode; // where Repeat returns to
 
-    StorySound* soundPlayer = nullptr;
-    Graph* graph = nullptr;
-    GameState* gameState = nullptr;
-    AG* ag = nullptr;
-    SavedGames* savedGames = nullptr;
-    PlayScreenView* playScreen = nullptr;
-    LogView* log = nullptr;
-    TitleView* titlePane = nullptr;
-    InteractionsView* menu = nullptr;
-    MapView* mapPane = nullptr;
-    EndGameView* endGamePane = nullptr;
+    StorySound& soundPlayer;
+    Graph& graph;
+    GameState& gameState;
+    AG& ag;
+    SavedGames& savedGames;
+    Sound::RandomSource random;
+    PlayViews views;
 
     std::vector<ID> offered;                         // in menu order
     std::vector<HistoryEntry> history;               // dialogs played since the last choice, for Repeat

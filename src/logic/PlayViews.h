@@ -5,8 +5,9 @@
 #include <vector>
 
 // What the play manager shows and speaks through the interface. The play screen and its panes
-// implement these views; tools and tests stand in for them. The play manager calls them on the
-// main thread and never keeps anything they hand back.
+// implement these views; tools and tests stand in for them, and whatever nobody stands in for
+// does nothing. The play manager calls them on the main thread and never keeps anything they
+// hand back.
 namespace Echowood::Logic {
 
 class Interaction;
@@ -83,6 +84,53 @@ public:
     virtual ~EndGameView() = default;
     // `pictureName` names the end picture; `tryAgain` says whether the player may try again.
     virtual void SetEnding(const Kiln::NarrowString& pictureName, bool tryAgain) = 0;
+};
+
+// Every view at once, doing nothing: what the play manager shows before the interface exists,
+// and what tools without a screen leave in place.
+class IgnoredViews final : public LogView,
+                           public TitleView,
+                           public InteractionsView,
+                           public MapView,
+                           public PlayScreenView,
+                           public EndGameView {
+public:
+    static IgnoredViews& Instance();
+
+    void Clear() override {}
+    void AddText(const Kiln::WideString&) override {}
+    void SetText(const Kiln::WideString&) override {}
+    void AddItem(const Interaction&) override {}
+    void Show() override {}
+    void Hide() override {}
+    void SpeakSelected() override {}
+    void Refresh() override {}
+    void SetMapPicture(const Kiln::NarrowString&) override {}
+    void SetLocations(const std::vector<const Location*>&) override {}
+    void SetCurrentLocation(const Location*) override {}
+    void SetPath(const Location&, const Location&) override {}
+    void SetPathProgress(float) override {}
+    void ResetPath() override {}
+    void ShowStoryLayout() override {}
+    void ShowMapLayout() override {}
+    void ShowInteractionsPane() override {}
+    void RequestResume() override {}
+    void SetSpeakTitleOnEnter(bool) override {}
+    void SetEnding(const Kiln::NarrowString&, bool) override {}
+};
+
+// The play manager's views as one bundle. A view left out (or given as null) is one that does
+// nothing, so the play manager never asks whether a view is there.
+struct PlayViews {
+    PlayScreenView* playScreen = &IgnoredViews::Instance();
+    LogView* log = &IgnoredViews::Instance();
+    TitleView* title = &IgnoredViews::Instance();
+    InteractionsView* menu = &IgnoredViews::Instance();
+    MapView* map = &IgnoredViews::Instance();
+    EndGameView* endGame = &IgnoredViews::Instance();
+
+    // The same bundle with every null view replaced by one that does nothing.
+    PlayViews Completed() const;
 };
 
 } // namespace Echowood::Logic

@@ -39,29 +39,26 @@ Kiln::NarrowString FileNamePart(const Kiln::WideString& profileName) {
 
 } // namespace
 
-SavedGames::SavedGames(CharacterEquipmentManager* currentEquipment, GameState* state,
-                       CharacterObjectManager* objects)
-    : equipment(currentEquipment), gameState(state), characterObjects(objects) {}
+SavedGames::SavedGames(GameState& state, CharacterObjectManager& objects, const ProfileView& profileView)
+    : gameState(state), equipment(state.Equipment()), characterObjects(objects), profiles(profileView) {}
 
 bool SavedGames::HasProfile() const {
-    return profiles != nullptr && profiles->CurrentProfileName().has_value();
+    return profiles.CurrentProfileName().has_value();
 }
 
 Kiln::NarrowString SavedGames::MakePath(const Kiln::NarrowString& fileName) const {
     Kiln::NarrowString path = Kiln::NarrowString(USER_ROOT) + kFolder + "/";
-    if (profiles != nullptr) {
-        if (std::optional<Kiln::WideString> name = profiles->CurrentProfileName()) {
-            path += FileNamePart(*name) + "_" + fileName;
-        }
+    if (std::optional<Kiln::WideString> name = profiles.CurrentProfileName()) {
+        path += FileNamePart(*name) + "_" + fileName;
     }
     return path;
 }
 
 void SavedGames::Write(const Kiln::NarrowString& fileName) {
-    if (gameState == nullptr || !HasProfile()) {
+    if (!HasProfile()) {
         return;
     }
-    const GameStateItem& savePoint = gameState->SavePoint();
+    const GameStateItem& savePoint = gameState.SavePoint();
     if (!savePoint.Scene().IsValid() || !savePoint.PlotNodeId().IsValid() ||
         !savePoint.InteractionNodeId().IsValid()) {
         return;
@@ -75,9 +72,7 @@ void SavedGames::Write(const Kiln::NarrowString& fileName) {
     writer.WriteElement("interaction_node", savePoint.InteractionNodeId().text);
 
     std::vector<CharacterEquipmentManager::GroupEntry> groups;
-    if (equipment != nullptr) {
-        equipment->Groups(groups);
-    }
+    equipment.Groups(groups);
     if (!groups.empty()) {
         writer.OpenElement("group_list");
         for (const auto& [groupId, group] : groups) {
@@ -88,8 +83,7 @@ void SavedGames::Write(const Kiln::NarrowString& fileName) {
             if (!items.empty()) {
                 writer.OpenElement("item_list");
                 for (const ID& itemId : items) {
-                    const CharacterObject* object =
-                        characterObjects != nullptr ? characterObjects->FindObject(itemId, groupId) : nullptr;
+                    const CharacterObject* object = characterObjects.FindObject(itemId, groupId);
                     writer.OpenElement("item");
                     writer.WriteElement("id", itemId.text);
                     writer.WriteElement("is_active",
@@ -103,7 +97,7 @@ void SavedGames::Write(const Kiln::NarrowString& fileName) {
         writer.CloseElement();
     }
 
-    const LocationSet& revealed = gameState->Revealed();
+    const LocationSet& revealed = gameState.Revealed();
     if (!revealed.empty()) {
         writer.OpenElement("location_list");
         for (const LocationRef& ref : revealed) {
@@ -118,7 +112,7 @@ void SavedGames::Write(const Kiln::NarrowString& fileName) {
 }
 
 bool SavedGames::Read(const Kiln::NarrowString& fileName) {
-    if (gameState == nullptr || !HasProfile()) {
+    if (!HasProfile()) {
         return false;
     }
     Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Load(MakePath(fileName));
@@ -132,7 +126,7 @@ bool SavedGames::Read(const Kiln::NarrowString& fileName) {
     GetXmlValue(root, "scene_node", scene);
     GetXmlValue(root, "plot_node", plotNode);
     GetXmlValue(root, "interaction_node", interactionNode);
-    gameState->SetPosition(scene, plotNode, interactionNode);
+    gameState.SetPosition(scene, plotNode, interactionNode);
 
     Kiln::XmlElement groupList(root, "group_list");
     for (Kiln::XmlElement group(groupList, "group"); group.IsValid(); group.Next()) {
@@ -142,14 +136,11 @@ bool SavedGames::Read(const Kiln::NarrowString& fileName) {
         for (Kiln::XmlElement item(itemList, "item"); item.IsValid(); item.Next()) {
             ID itemId;
             GetXmlValue(item, "id", itemId);
-            CharacterObject* object =
-                characterObjects != nullptr ? characterObjects->FindObject(itemId, groupId) : nullptr;
+            CharacterObject* object = characterObjects.FindObject(itemId, groupId);
             // A missing or unreadable flag leaves the object as it is.
             bool active = object != nullptr && object->IsActive();
             GetXmlValue(item, "is_active", active);
-            if (equipment != nullptr) {
-                equipment->AddItem(groupId, itemId);
-            }
+            equipment.AddItem(groupId, itemId);
             if (object != nullptr) {
                 object->SetActive(active);
             }
@@ -161,7 +152,7 @@ bool SavedGames::Read(const Kiln::NarrowString& fileName) {
         LocationRef ref;
         GetXmlValue(location, "scene", ref.owner);
         GetXmlValue(location, "id", ref.location);
-        gameState->RevealLocation(ref);
+        gameState.RevealLocation(ref);
     }
     return true;
 }

@@ -20,10 +20,9 @@ public:
     static constexpr const char* kTryAgainSave = "try_again_save.xml";
     static constexpr const char* kSave = "save.xml";
 
-    SavedGames(CharacterEquipmentManager* equipment, GameState* gameState,
-               CharacterObjectManager* characterObjects);
-
-    void SetProfiles(const ProfileView* profileView) { profiles = profileView; }
+    // A save holds the equipment of `gameState`'s current record. `profiles` names the current
+    // player and is asked at every operation, so it may still be under construction now.
+    SavedGames(GameState& gameState, CharacterObjectManager& characterObjects, const ProfileView& profiles);
 
     // "user data/saves/" + the current profile's name + "_" + fileName; just the folder without
     // a current profile. Characters of the name that a path would take as folder separators (and
@@ -54,10 +53,10 @@ public:
 private:
     bool HasProfile() const;
 
-    CharacterEquipmentManager* equipment;     // the current record's equipment, not owned
-    GameState* gameState;                     // not owned
-    CharacterObjectManager* characterObjects; // not owned
-    const ProfileView* profiles = nullptr;    // not owned; null until late initialisation
+    GameState& gameState;
+    CharacterEquipmentManager& equipment; // the current record's
+    CharacterObjectManager& characterObjects;
+    const ProfileView& profiles;
 };
 
 } // namespace Echowood::Logic

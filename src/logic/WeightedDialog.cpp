@@ -6,7 +6,7 @@
 
 namespace Echowood::Sound {
 
-int WeightedIndex(const std::vector<int>& weights, RandomSource random) {
+int WeightedIndex(const std::vector<int>& weights, const RandomSource& random) {
     // 64-bit sums: content weights are small, but a sum of large ones must not overflow.
     int64_t sum = 0;
     for (int weight : weights) {
@@ -35,7 +35,7 @@ WeightedDialogList::WeightedDialogList(const Kiln::XmlElement& element) {
     }
 }
 
-bool WeightedDialogList::Choose(RandomSource random) {
+bool WeightedDialogList::Choose(const RandomSource& random) {
     if (entries.empty()) {
         chosen = -1;
         return false;

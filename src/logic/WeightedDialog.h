@@ -3,22 +3,23 @@
 #include "kiln/xml/XmlElement.h"
 #include "logic/ID.h"
 
-#include <cstdlib>
+#include <functional>
 #include <vector>
 
 // The weighted draw lives with the story graph that holds the lists (the game sound layer reads
 // them from there), so it is built with the logic library while keeping its sound namespace.
 namespace Echowood::Sound {
 
-// A source of draws in the range of the C library's rand(); tests pass their own.
-using RandomSource = int (*)();
+// A source of non-negative draws. The game draws from the C library's rand(), seeded at start-up;
+// tests and tools pass a generator of their own so that a walk can be repeated.
+using RandomSource = std::function<int()>;
 
 // Draws an index with probability proportional to its weight: r = random() mod (sum of
 // weights), then the first index j whose range [t, t + weight[j]) holds r. Returns -1 when the
 // sum is 0 or less, or when no range holds r (a source that returns a negative number). An
-// entry of weight 0 is never drawn, and with rand()'s 0..32767 a range that begins above 32767
+// entry of weight 0 is never drawn, and a range that begins above the source's largest draw
 // never is either.
-int WeightedIndex(const std::vector<int>& weights, RandomSource random = std::rand);
+int WeightedIndex(const std::vector<int>& weights, const RandomSource& random);
 
 // One alternative of a story element's dialog: <weighted_dialog><dialog/><weight/></...>.
 class WeightedDialog {
@@ -42,7 +43,7 @@ public:
 
     // False (nothing chosen) for an empty list; otherwise draws and returns true, even when the
     // draw gave nothing because every weight is 0.
-    bool Choose(RandomSource random = std::rand);
+    bool Choose(const RandomSource& random);
     // The drawn dialog, or the empty identifier when nothing is chosen.
     const Logic::ID& GetChosen() const;
     void ResetChosen() { chosen = -1; }

@@ -114,16 +114,25 @@ TEST(Dirs, MountContentUsesFoldersOnlyWhenAsked) {
     std::ofstream(base + "data/plot/plot/version.xml") << "<version/>";
 
     Kiln::Vfs::Init();
-    Dirs::MountContent(base);
+    Dirs::MountContent(base + "data/");
     EXPECT_EQ(Kiln::Vfs::Open("plot/plot/version.xml"), nullptr);
     EXPECT_EQ(Kiln::Vfs::FindMount("plot/plot/version.xml"), nullptr);
     ASSERT_TRUE(Kiln::Vfs::FindMount("user data/x"));
     EXPECT_EQ(Kiln::Vfs::FindMount("user data/x")->Flags(), 2);
 
     Kiln::Vfs::Init();
-    Dirs::MountContent(base, Dirs::ContentSource::ArchivesOrFolders);
+    Dirs::MountContent(base + "data/", Dirs::ContentSource::ArchivesOrFolders);
     EXPECT_TRUE(Kiln::Vfs::Open("plot/plot/version.xml"));
     EXPECT_TRUE(Kiln::Vfs::Create("user data/saves/test.xml"));
+    EXPECT_TRUE(fs::exists(home.path / "share/Tarn_EN/user data/saves/test.xml"));
+
+    // A tool's own user data folder stands in for the player's, which is left alone.
+    fs::create_directories(base + "own/saves");
+    Kiln::Vfs::Init();
+    Dirs::MountContent(base + "data/", Dirs::ContentSource::ArchivesOrFolders, base + "own/");
+    EXPECT_TRUE(Kiln::Vfs::Create("user data/saves/tool.xml"));
+    EXPECT_TRUE(fs::exists(base + "own/saves/tool.xml"));
+    EXPECT_FALSE(fs::exists(home.path / "share/Tarn_EN/user data/saves/tool.xml"));
     Kiln::Vfs::Shutdown();
 }
 

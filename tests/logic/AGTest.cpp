@@ -45,12 +45,6 @@ protected:
         Kiln::Vfs::MountNative(KILN_TEST_DATA "/fixtures/state/", "plot/plot/", 0);
         objects.LoadFile("plot/plot/ag_character_objects.xml");
         BuildStateStory(graph);
-        ag.SetEquipment(&state.Equipment());
-        ag.SetCharacterObjects(&objects);
-        ag.SetGraph(&graph);
-        ag.SetGameState(&state);
-        ag.SetPlayManager(&playManager);
-        ag.SetAppState(&appState);
         log.Clear();
     }
     void TearDown() override {
@@ -92,10 +86,10 @@ protected:
     LogCapture log;
     Graph graph;
     CharacterObjectManager objects;
-    GameState state{&graph};
+    GameState state{graph};
     FakePlayManager playManager;
     FakeAppState appState;
-    AG ag;
+    AG ag{state, graph, objects, playManager, appState};
 };
 
 TEST_F(AGTest, ConditionResultIsTakenOnce) {
@@ -261,18 +255,6 @@ TEST_F(AGTest, EndGameReachesThePlayManagerAndTheStateMachine) {
     EXPECT_EQ(playManager.calls,
               (std::vector<std::string>{"end_good try again", "end_bad final", "end_plain final"}));
     EXPECT_EQ(appState.states, (std::vector<int>{27, 27, 27}));
-
-    // Without collaborators the functions do nothing.
-    AG::Current()->SetPlayManager(nullptr);
-    ag.SetAppState(nullptr);
-    ag.SetEquipment(nullptr);
-    ag.SetGraph(nullptr);
-    Run("AG():EndGame('x', true) AG():Add('letters', 'a') AG():GLoc('well') v = AG():GetValue('letters', "
-        "'a', "
-        "'b', 'c', 'd', 'e', 'f', 'g', 'h') c = AG():Check('letters', 'a')");
-    EXPECT_EQ(playManager.calls.size(), 3u);
-    EXPECT_EQ(Global("v"), 0);
-    EXPECT_EQ(Global("c"), 0);
     EXPECT_TRUE(log.Errors().empty());
 }
 

@@ -54,7 +54,6 @@ protected:
         BuildStateStory(graph);
         objects.Load();
         profiles.name = u"Anna";
-        saves.SetProfiles(&profiles);
         log.Clear();
     }
     void TearDown() override {
@@ -101,9 +100,9 @@ protected:
     LogCapture log;
     Graph graph;
     CharacterObjectManager objects;
-    GameState state{&graph};
-    SavedGames saves{&state.Equipment(), &state, &objects};
     FakeProfiles profiles;
+    GameState state{graph};
+    SavedGames saves{state, objects, profiles};
 };
 
 TEST_F(SavedGamesTest, PathsFollowTheProfileAndStayInTheSavesFolder) {
@@ -136,8 +135,6 @@ TEST_F(SavedGamesTest, PathsFollowTheProfileAndStayInTheSavesFolder) {
     EXPECT_EQ(AllFiles().size(), std::size(cases));
 
     profiles.name.reset();
-    EXPECT_EQ(saves.MakePath(SavedGames::kSave), "user data/saves/");
-    saves.SetProfiles(nullptr);
     EXPECT_EQ(saves.MakePath(SavedGames::kSave), "user data/saves/");
 }
 
@@ -236,9 +233,8 @@ TEST_F(SavedGamesTest, ASaveReadsBackIntoAFreshStateAndTwiceAddsNothing) {
 
     Graph sameStory;
     BuildStateStory(sameStory);
-    GameState fresh(&sameStory);
-    SavedGames freshSaves(&fresh.Equipment(), &fresh, &objects);
-    freshSaves.SetProfiles(&profiles);
+    GameState fresh(sameStory);
+    SavedGames freshSaves(fresh, objects, profiles);
     fresh.RevealLocation(LocationRef{ID(u"s2"), ID(u"l7")}); // kept by reading
     ASSERT_TRUE(freshSaves.TryAgainSaveExists());
     for (int pass = 0; pass < 2; ++pass) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <random>
 
 using Echowood::Logic::ID;
 using Echowood::Sound::ReadTimedEffects;
@@ -52,11 +52,12 @@ TEST(WeightedIndexTest, DrawLandsInTheRangeOfItsEntry) {
     }
 }
 
-TEST(WeightedIndexTest, AZeroWeightIsNeverDrawnByTheCLibraryGenerator) {
-    std::srand(1410);
+TEST(WeightedIndexTest, AZeroWeightIsNeverDrawnOverManyDraws) {
+    std::minstd_rand generator(1410);
+    const Echowood::Sound::RandomSource random = [&generator] { return static_cast<int>(generator()); };
     int counts[3] = {0, 0, 0};
     for (int i = 0; i < 2000; ++i) {
-        const int index = WeightedIndex({1, 0, 3});
+        const int index = WeightedIndex({1, 0, 3}, random);
         ASSERT_GE(index, 0);
         ++counts[index];
     }
@@ -116,7 +117,7 @@ TEST_F(WeightedDialogListTest, EmptyAndWeightlessLists) {
     EXPECT_FALSE(weightless.GetChosen().IsValid());
 
     WeightedDialogList unread;
-    EXPECT_FALSE(unread.Choose());
+    EXPECT_FALSE(unread.Choose(FixedRandom));
 }
 
 TEST_F(WeightedDialogListTest, MissingValuesAreReportedAndKept) {

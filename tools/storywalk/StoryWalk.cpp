@@ -4,6 +4,7 @@
 #include "kiln/vfs/Vfs.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -23,20 +24,6 @@ constexpr int kFrequency = 44100;
 constexpr double kStuckSeconds = 600;
 
 const ID kFirstProfile(u"Profile_screen/menu/profile_1");
-
-struct ContentArchive {
-    const char* archive; // below the data folder
-    const char* mountPoint;
-};
-
-// The game's mount table, relative to its data folder.
-const ContentArchive kContent[] = {
-    {"plot/plot.pak", "plot/plot/"},       {"plot/ambient.pak", "plot/ambient/"},
-    {"plot/dialogs.pak", "plot/dialogs/"}, {"plot/music.pak", "plot/music/"},
-    {"plot/res.pak", "plot/res/"},         {"plot/sfx.pak", "plot/sfx/"},
-    {"res/dialogs.pak", "res/dialogs/"},   {"res/music.pak", "res/music/"},
-    {"res/res.pak", "res/res/"},           {"res/sfx.pak", "res/sfx/"},
-};
 
 } // namespace
 
@@ -76,8 +63,10 @@ private:
 };
 
 StoryWalk::StoryWalk(const Options& walkOptions, FILE* walkOutput)
-    : options(walkOptions), output(walkOutput), player(catalogue),
-      savedGames(&gameState.Equipment(), &gameState, &characterObjects), screen(walkOutput),
+    // The C library's generator, never seeded: the same draws on every walk, as the walkthroughs
+    // rely on.
+    : options(walkOptions), output(walkOutput), story({*this, noStates, std::rand}),
+      player(story.soundPlayer), playManager(story.playManager), screen(walkOutput),
       menu(player, walkOutput) {
     // The game's log goes to errors.log only; the walk counts its lines to point at it.
     Kiln::SetLogEcho(false);
@@ -99,7 +88,7 @@ void StoryWalk::AppendLine(const Kiln::NarrowString&) {
 
 std::optional<Kiln::WideString> StoryWalk::CurrentProfileName() const {
     // What a new first profile is called: the catalogue's text for its label.
-    const Echowood::Sound::UiSound* label = catalogue.FindUiLabel(kFirstProfile);
+    const Echowood::Sound::UiSound* label = story.soundManager.FindUiLabel(kFirstProfile);
     return label ? label->name : Kiln::WideString(u"<Wrong dialog ID>");
 }
 
@@ -113,57 +102,29 @@ bool StoryWalk::MountData() {
         folder += '/';
     }
     Kiln::Vfs::Init();
-    for (const ContentArchive& content : kContent) {
-        const std::string archive = folder + content.archive;
-        if (Kiln::Vfs::MountPak(archive, content.mountPoint, 0)) {
-            continue;
-        }
-        // Authors work on plain folders: data/plot/plot/ stands in for data/plot/plot.pak.
-        const std::string plain = archive.substr(0, archive.size() - 4);
-        if (std::filesystem::is_directory(plain)) {
-            Kiln::Vfs::MountNative(plain + "/", content.mountPoint, 0);
-        }
-    }
-    Kiln::Vfs::MountNative(Echowood::Dirs::UserDataDir(), Echowood::USER_ROOT, 2);
+    // Authors work on plain folders: data/plot/plot/ stands in for data/plot/plot.pak.
+    Echowood::Dirs::MountContent(folder, Echowood::Dirs::ContentSource::ArchivesOrFolders);
     return true;
 }
 
 bool StoryWalk::LoadStory() {
-    catalogue.LoadAll();
     // Fast walks open no device: the walk itself pulls the mixer.
     mixer = options.fast
                 ? Kiln::MakeShared<Kiln::Mixer>(Kiln::Mixer::kGameFormat, Kiln::Mixer::kGameBufferSize,
                                                 Kiln::Mixer::kGameMaxChannels, nullptr)
                 : Kiln::Mixer::CreateForGame();
-    player.SetMixer(mixer);
-    if (!graph.CheckPlotVersion()) {
+    if (!story.Load(mixer)) {
         std::fprintf(stderr, "storywalk: %s holds no story of the right version (see errors.log)\n",
                      options.dataFolder.c_str());
         return false;
     }
-    characterObjects.Load();
-    graph.LoadMap();
-    graph.LoadScenes();
-    gameState.SetGraph(&graph);
-    savedGames.SetProfiles(this);
-
-    ag.SetEquipment(&gameState.Equipment());
-    ag.SetCharacterObjects(&characterObjects);
-    ag.SetGraph(&graph);
-    ag.SetGameState(&gameState);
-    ag.SetPlayManager(&playManager);
-
-    playManager.SetSoundPlayer(&player);
-    playManager.SetGraph(&graph);
-    playManager.SetGameState(&gameState);
-    playManager.SetAG(&ag);
-    playManager.SetSavedGames(&savedGames);
-    playManager.SetPlayScreen(&screen);
-    playManager.SetLog(&screen);
-    playManager.SetTitlePane(&screen);
-    playManager.SetMapPane(&screen);
-    playManager.SetEndGamePane(&screen);
-    playManager.SetMenu(&menu);
+    playManager.SetViews({.playScreen = &screen,
+                          .log = &screen,
+                          .title = &screen,
+                          .menu = &menu,
+                          .map = &screen,
+                          .endGame = &screen});
+    // The walk hears of speech first, to print each dialog as it starts, and passes it on.
     player.SetListener(this);
 
     if (!options.wavPath.empty()) {
@@ -185,7 +146,7 @@ int StoryWalk::Run() {
         return kError;
     }
     playManager.NewGame();
-    if (!gameState.FindInteractionNode()) {
+    if (!story.gameState.FindInteractionNode()) {
         std::fprintf(stderr, "storywalk: the story has no start (see errors.log)\n");
         return kError;
     }
@@ -329,7 +290,7 @@ bool StoryWalk::HandleCommand(const std::string& command) {
         playManager.SaveGame();
         std::fprintf(output, "Saved.\n");
     } else if (command == "l") {
-        if (!savedGames.SaveExists()) {
+        if (!story.savedGames.SaveExists()) {
             std::fprintf(output, "There is no saved game.\n");
         } else {
             player.StopUiSpeech();

@@ -5,15 +5,9 @@
 #include "kiln/audio/Mixer.h"
 #include "kiln/core/Log.h"
 #include "logic/AG.h"
-#include "logic/CharacterObjectManager.h"
-#include "logic/GameState.h"
-#include "logic/Graph.h"
-#include "logic/PlayManager.h"
 #include "logic/ProfileView.h"
-#include "logic/SavedGames.h"
 #include "logic/StorySound.h"
-#include "sound/SoundManager.h"
-#include "sound/SoundPlayer.h"
+#include "story/StorySet.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,8 +15,8 @@
 #include <string>
 #include <vector>
 
-// One walk through a story: the game's catalogue, mixer, sound player, story, AG library and
-// play manager, with the interface replaced by lines of text.
+// One walk through a story: the game's story set on a mixer of its own, with the interface
+// replaced by lines of text.
 class StoryWalk : private Echowood::Logic::SpeechListener,
                   private Echowood::Logic::ProfileView,
                   private Kiln::ConsoleSink {
@@ -71,15 +65,11 @@ private:
     Options options;
     FILE* output;
 
-    Echowood::Sound::SoundManager catalogue;
+    Echowood::Logic::NoStateRequests noStates;
+    Echowood::StorySet story;
+    Echowood::Sound::SoundPlayer& player;
+    Echowood::Logic::PlayManager& playManager;
     Kiln::SmartPtr<Kiln::Mixer> mixer;
-    Echowood::Sound::SoundPlayer player;
-    Echowood::Logic::CharacterObjectManager characterObjects;
-    Echowood::Logic::Graph graph;
-    Echowood::Logic::GameState gameState;
-    Echowood::Logic::SavedGames savedGames;
-    Echowood::Logic::AG ag;
-    Echowood::Logic::PlayManager playManager;
     ConsoleScreen screen;
     ConsoleMenu menu;
 

@@ -1,21 +1,15 @@
 #include "logic/PlayManager.h"
 #include "SoundRig.h"
 #include "TestContent.h"
-#include "logic/AG.h"
-#include "logic/CharacterObjectManager.h"
-#include "logic/GameState.h"
-#include "logic/Graph.h"
 #include "logic/PlayViews.h"
 #include "logic/ProfileView.h"
-#include "logic/SavedGames.h"
-#include "sound/SoundManager.h"
-#include "sound/SoundPlayer.h"
+#include "story/StorySet.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -116,41 +110,21 @@ protected:
     void SetUp() override {
         TestContent::MakeStory(KILN_TEST_DATA "/fixtures/story", content.Path());
         TestContent::MountContent(content.Path());
-        std::srand(1);
 
-        catalogue.LoadAll();
-        player.SetMixer(rig.mixer);
+        ASSERT_TRUE(story.Load(rig.mixer));
         // Ambient and music loop under everything; silenced, the speech levels stand alone.
         player.SetAmbientVolume(0);
         player.SetMusicVolume(0);
-        ASSERT_TRUE(graph.CheckPlotVersion());
-        objects.Load();
-        graph.LoadMap();
-        graph.LoadScenes();
         for (const auto& [id, interaction] :
              graph.FindScene(Id("s1"))->FindPlotNode(Id("p1"))->interactions) {
             menu.menuDialogs[id.ToUtf8()] = interaction.menuDialog;
         }
-        saves.SetProfiles(&profile);
-
-        ag.SetEquipment(&gameState.Equipment());
-        ag.SetCharacterObjects(&objects);
-        ag.SetGraph(&graph);
-        ag.SetGameState(&gameState);
-        ag.SetPlayManager(&play);
-
-        play.SetSoundPlayer(&player);
-        play.SetGraph(&graph);
-        play.SetGameState(&gameState);
-        play.SetAG(&ag);
-        play.SetSavedGames(&saves);
-        play.SetPlayScreen(&views);
-        play.SetLog(&views);
-        play.SetTitlePane(&views);
-        play.SetMapPane(&views);
-        play.SetEndGamePane(&views);
-        play.SetMenu(&menu);
-        player.SetListener(&play);
+        play.SetViews({.playScreen = &views,
+                       .log = &views,
+                       .title = &views,
+                       .menu = &menu,
+                       .map = &views,
+                       .endGame = &views});
         log.Clear();
     }
     void TearDown() override { TestContent::UnmountContent(); }
@@ -196,15 +170,16 @@ protected:
     TestContent::TempFolder content;
     TestContent::LogRecorder log;
     TestContent::SoundRig rig;
-    Echowood::Sound::SoundManager catalogue;
-    Echowood::Sound::SoundPlayer player{catalogue};
-    Echowood::Logic::CharacterObjectManager objects;
-    Echowood::Logic::Graph graph;
-    Echowood::Logic::GameState gameState{&graph};
-    Echowood::Logic::SavedGames saves{&gameState.Equipment(), &gameState, &objects};
     Profile profile;
-    Echowood::Logic::AG ag;
-    PlayManager play;
+    Echowood::Logic::NoStateRequests appState;
+    // A generator of its own, so that the weighted draws are the same on every run.
+    Echowood::StorySet story{{profile, appState, [generator = std::minstd_rand(1)]() mutable {
+                                  return static_cast<int>(generator());
+                              }}};
+    Echowood::Sound::SoundPlayer& player = story.soundPlayer;
+    Echowood::Logic::Graph& graph = story.graph;
+    Echowood::Logic::GameState& gameState = story.gameState;
+    PlayManager& play = story.playManager;
     Views views;
     Menu menu{player};
 };
@@ -389,6 +364,30 @@ TEST_F(PlayManagerTest, LoadGameNeedsASave) {
     ASSERT_TRUE(RunToMenu());
     EXPECT_EQ(rig.Count(kLoadDone), static_cast<size_t>(Frames(100)));
     EXPECT_EQ(Offered(), (std::vector<std::string>{"i_walk", "i_listen"}));
+}
+
+// Without a story the set still loads its sounds, so the interface can speak, and the play
+// manager, with no views given, steps through the missing start without harm.
+TEST(StorySetTest, WithoutAStoryTheSoundsStillLoad) {
+    TestContent::TempFolder content;
+    TestContent::MakeStory(KILN_TEST_DATA "/fixtures/story", content.Path());
+    std::filesystem::remove(content.Path() / "data/plot/plot/version.xml");
+    TestContent::MountContent(content.Path());
+    TestContent::LogRecorder log;
+    TestContent::SoundRig rig;
+    Profile profile;
+    Echowood::Logic::NoStateRequests appState;
+    Echowood::StorySet story{{profile, appState, [] { return 0; }}};
+
+    EXPECT_FALSE(story.Load(rig.mixer));
+    EXPECT_EQ(log.Count("PLOT ERROR Invalid Plot version"), 1);
+    EXPECT_NE(story.soundManager.FindUiLabel(Id("Game_menu_screen/save_game_done")), nullptr);
+    story.playManager.NewGame();
+    story.playManager.Tick();
+    story.playManager.Tick();
+    EXPECT_EQ(story.playManager.GetState(), PlayManager::WaitingForChoice);
+    EXPECT_TRUE(story.playManager.Offered().empty());
+    TestContent::UnmountContent();
 }
 
 } // namespace

@@ -103,7 +103,8 @@ void MountContent(const std::filesystem::path& root) {
     }
     setenv("XDG_DATA_HOME", (root / "home").c_str(), 1);
     Kiln::Vfs::Init();
-    Echowood::Dirs::MountContent(root.string() + "/", Echowood::Dirs::ContentSource::ArchivesOrFolders);
+    Echowood::Dirs::MountContent((root / "data").string() + "/",
+                                 Echowood::Dirs::ContentSource::ArchivesOrFolders);
 }
 
 void UnmountContent() {
