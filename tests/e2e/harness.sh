@@ -2,8 +2,10 @@
 # its window, press keys, read the caption, close the window, wait for it to end.
 #
 # Source this file, then:
-#   e2e_init GAME                 the game's executable; starts a private Xvfb (Mesa's software
-#                                 OpenGL) and a scratch folder $E2E_TMP, both removed on exit
+#   e2e_init GAME [XVFB OPTION...]
+#                                 the game's executable; starts a private Xvfb (Mesa's software
+#                                 OpenGL) and a scratch folder $E2E_TMP, both removed on exit;
+#                                 the options go to Xvfb last (-extension GLX: no OpenGL)
 #   e2e_start FOLDER [VAR=VALUE...] [-- ARGUMENTS...]
 #                                 starts the game with FOLDER as its working directory (made if
 #                                 missing); its output goes to FOLDER/game.out. SDL sound goes
@@ -60,11 +62,12 @@ e2e_cleanup() {
 
 e2e_init() {
     E2E_GAME=$(realpath "$1") || e2e_fail "no game executable: $1"
+    shift
     [ -x "$E2E_GAME" ] || e2e_fail "not an executable: $E2E_GAME"
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/echowood-e2e.XXXXXX")
     trap e2e_cleanup EXIT
     # -displayfd picks a free display number and writes it once the server accepts clients.
-    Xvfb -displayfd 3 -screen 0 2048x2304x24 +extension GLX -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 2048x2304x24 +extension GLX -nolisten tcp -noreset "$@" \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.out" 2>&1 &
     E2E_XVFB_PID=$!
     local i

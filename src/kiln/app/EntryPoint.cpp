@@ -18,6 +18,10 @@ int Main(int argc, char** argv) {
         KilnMsg("No application to run\n");
         return 1;
     }
+    if (!app->HasWindow()) {
+        app.Reset(); // the reason is in the log already
+        return SdlApplication::kExitNoWindow;
+    }
     int result = app->Run();
     app.Reset();
     return result;

@@ -4,8 +4,11 @@
 #include "kiln/app/DesktopOpener.h"
 #include "kiln/app/FrameSettings.h"
 #include "kiln/app/SdlEventRouting.h"
+#include "kiln/app/WindowFailure.h"
 #include "kiln/core/Log.h"
 #include "kiln/graphics/SdlDisplay.h"
+
+#include <cstdlib>
 
 namespace Kiln {
 
@@ -21,23 +24,40 @@ void Report(const NarrowString& message) {
     KilnMsg(FormatReport("SDL", nullptr, __FILE__, __LINE__, message).c_str());
 }
 
+// The log line with SDL's error, then what it means and what to do, for whoever started the game.
+void ReportWindowFailure(bool videoStarted) {
+    NarrowString error = SDL_GetError();
+    char driver[32] = {};
+    bool named = videoStarted && SDL_VideoDriverName(driver, sizeof driver) != nullptr;
+    Report("Can't open the window: " + error);
+    WindowFailure failure;
+    failure.display = std::getenv("DISPLAY");
+    failure.forcedDriver = std::getenv("SDL_VIDEODRIVER");
+    failure.driverName = named ? driver : nullptr;
+    failure.sdlError = error.c_str();
+    KilnMsg(ExplainWindowFailure(failure).c_str());
+}
+
 } // namespace
 
 SdlApplication::SdlApplication() {
     currentSdlApp = this;
     const WindowLayout& layout = GetFrameSettings().window;
 
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        KILN_PANIC(NarrowString("SdlApplication: Can't start SDL video: ") + SDL_GetError());
-    }
+    // The window needs OpenGL through GLX, which of SDL's video drivers only X11 offers. Unless the
+    // user chose a driver, SDL must not fall back to the others: they cannot open an OpenGL window,
+    // and the text-mode one takes over the terminal before it fails.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    bool videoStarted = SDL_Init(SDL_INIT_VIDEO) >= 0;
     // Without a sound device the game still runs and shows its screens; the mixer reports
     // that it cannot open the output.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+    if (videoStarted && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         Report(NarrowString("Can't start SDL audio: ") + SDL_GetError());
     }
-    if (!SDL_SetVideoMode(layout.width * layout.scale, layout.height * layout.scale, kBitsPerPixel,
-                          kWindowFlags)) {
-        KILN_PANIC(NarrowString("SdlApplication: Can't open the window: ") + SDL_GetError());
+    if (!videoStarted || !SDL_SetVideoMode(layout.width * layout.scale, layout.height * layout.scale,
+                                           kBitsPerPixel, kWindowFlags)) {
+        ReportWindowFailure(videoStarted);
+        return;
     }
     SDL_WM_SetCaption(WideToUtf8(kWindowTitle).c_str(), nullptr);
 
@@ -49,6 +69,7 @@ SdlApplication::SdlApplication() {
     sdlInput = MakeShared<SdlInputContext>(kWindowTitle);
     inputContext = sdlInput;
     sdlInput->SetListener(this);
+    windowOpen = true;
 }
 
 SdlApplication::~SdlApplication() {
@@ -122,6 +143,9 @@ bool SdlApplication::HandleEvent(const SDL_Event& event) {
 }
 
 int SdlApplication::Run() {
+    if (!windowOpen) {
+        return kExitNoWindow;
+    }
     OnStart();
     Uint32 last = SDL_GetTicks();
     for (;;) {

@@ -14,8 +14,14 @@ inline constexpr char16_t kWindowTitle[] = u"Tarn: Glass Harbour";
 // frame settings), the event pump and the frame clock. The game derives from it.
 class SdlApplication : public AbstractApp {
 public:
+    // The exit status of a program whose window could not be opened.
+    static constexpr int kExitNoWindow = 2;
+
     // Opens the window, makes the graphics device, the display (turned to portrait) and the
-    // input context. A window that cannot be opened is a PANIC.
+    // input context. When the window cannot be opened it logs SDL's error and says why in the
+    // terms of whoever started the game (no display, a display without OpenGL) and what to do;
+    // the application then has no window, display, device or input context (HasWindow is false),
+    // and the entry ends the program with kExitNoWindow instead of running it.
     SdlApplication();
     ~SdlApplication() override;
 
@@ -30,8 +36,11 @@ public:
     // Hands the text to the desktop's opener (xdg-open), never through a shell.
     bool OpenUrl(const WideString& url) override;
 
+    bool HasWindow() const { return windowOpen; }
+
     // The main loop: OnStart, then frames until the quit event, which calls OnQuit; returns 0.
-    // The loop never sleeps: pacing comes from the buffer swap and the game.
+    // The loop never sleeps: pacing comes from the buffer swap and the game. Without a window it
+    // returns kExitNoWindow at once.
     int Run();
 
     // Handles one polled event; false when it was the quit event (OnQuit has then been called).
@@ -42,6 +51,7 @@ private:
     bool OpenVideoMode(int width, int height, Uint32 videoFlags);
 
     SmartPtr<SdlInputContext> sdlInput;
+    bool windowOpen = false;
 };
 
 } // namespace Kiln
