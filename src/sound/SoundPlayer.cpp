@@ -50,6 +50,7 @@ void SoundPlayer::SetAmbient(const Logic::ID& id) {
     ambientSilenced = false;
     if (const Sound* sound = catalogue.FindAmbient(id)) {
         sound->PlayLooped(ambientChannel);
+        Started(SoundKind::Ambient, *sound);
     } else {
         Log(LogLevel::Error, "PLOT ERROR Ambient could not be found");
     }
@@ -66,6 +67,7 @@ void SoundPlayer::SetMusic(const Logic::ID& id) {
     if (const Sound* sound = catalogue.FindMusic(id)) {
         sound->PlayLooped(musicChannel);
         playingMusic = id;
+        Started(SoundKind::Music, *sound);
     } else {
         Log(LogLevel::Error, "PLOT ERROR Music could not be found");
     }
@@ -107,6 +109,7 @@ void SoundPlayer::ResumeStory() {
             ambientSilenced = false;
             if (const Sound* sound = catalogue.FindAmbient(ambient)) {
                 sound->PlayLooped(ambientChannel);
+                Started(SoundKind::Ambient, *sound);
             }
         } else {
             SetAmbient(ambient);
@@ -118,6 +121,7 @@ void SoundPlayer::SetUiSfx(const Logic::ID& id) {
     if (const Sound* sound = catalogue.FindUiSound(id)) {
         int durationMs = 0;
         sound->Play(uiChannel, durationMs);
+        Started(SoundKind::Ui, *sound);
     } else {
         Log(LogLevel::Error, "UI SOUNDS ERROR UI sfx could not be found");
     }
@@ -142,6 +146,7 @@ void SoundPlayer::SetUiMusic(const Logic::ID& id) {
     if (const Sound* sound = catalogue.FindUiSound(id)) {
         sound->PlayLooped(musicChannel);
         playingMusic = id;
+        Started(SoundKind::Music, *sound);
     } else {
         Log(LogLevel::Error, "UI SOUNDS ERROR UI music could not be found");
     }
@@ -211,7 +216,9 @@ bool SoundPlayer::GetDialogText(const Logic::ID& id, Kiln::WideString& text) {
 
 void SoundPlayer::Update(int32_t dt) {
     const float seconds = static_cast<float>(dt) / 65536.0f;
-    timedEffects.Update(seconds);
+    if (const Sound* effect = timedEffects.Update(seconds)) {
+        Started(SoundKind::Effects, *effect);
+    }
     for (SoundChannel* channel :
          {&ambientChannel, &musicChannel, &effectsChannel, &speechChannel, &uiChannel}) {
         channel->Update(seconds);
@@ -237,6 +244,7 @@ void SoundPlayer::PumpSpeech() {
         int durationMs = 0;
         front.sound->Play(speechChannel, durationMs, front.startOffsetMs);
         front.started = true;
+        Started(SoundKind::Speech, *front.sound);
         timedEffects.Start(front.effects, speechChannel.StartOffsetMs() / 1000.0);
         const bool isDialog = front.isDialog;
         if (listener) {

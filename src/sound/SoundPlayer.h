@@ -4,6 +4,7 @@
 #include "logic/StorySound.h"
 #include "logic/TimedEffect.h"
 #include "sound/SoundChannel.h"
+#include "sound/SoundObserver.h"
 #include "sound/TimedEffectPlayer.h"
 
 #include <cstdint>
@@ -68,6 +69,8 @@ public:
     Dialog* FindDialog(const Logic::ID& id);
     bool GetDialogText(const Logic::ID& id, Kiln::WideString& text) override;
     void SetListener(Logic::SpeechListener* newListener) { listener = newListener; }
+    // Told of every sound a channel starts; null for none.
+    void SetObserver(SoundObserver* newObserver) { observer = newObserver; }
 
     // The player's levels 1..10 for each channel; other values silence it.
     void SetAmbientVolume(int level) { ambientChannel.SetVolume(level); }
@@ -93,6 +96,11 @@ private:
     };
 
     void PumpSpeech();
+    void Started(SoundKind kind, const Sound& sound) {
+        if (observer) {
+            observer->OnSoundStarted(kind, sound);
+        }
+    }
 
     Logic::ID ambient;      // the ambient last set
     Logic::ID storyMusic;   // the story music last requested
@@ -106,6 +114,7 @@ private:
     SoundChannel uiChannel;
     SoundManager& catalogue;
     Logic::SpeechListener* listener = nullptr;
+    SoundObserver* observer = nullptr;
     TimedEffectPlayer timedEffects;
     bool finishPending = false;   // the queue has drained; the listener is still to be told
     bool ambientSilenced = false; // interface music faded the story ambient out

@@ -22,9 +22,9 @@ void TimedEffectPlayer::Start(const TimedEffectList* effects, double startSecond
     started = false;
 }
 
-void TimedEffectPlayer::Update(double seconds) {
+const Sound* TimedEffectPlayer::Update(double seconds) {
     if (!list || list->empty()) {
-        return;
+        return nullptr;
     }
     if (started) {
         elapsed += seconds;
@@ -35,14 +35,16 @@ void TimedEffectPlayer::Update(double seconds) {
     for (size_t i = next; i < list->size(); ++i) {
         const TimedEffect& effect = (*list)[i];
         if (std::fabs(effect.startTime / 10 - elapsed) < kWindow) {
-            if (const Sound* sound = catalogue.FindEffect(effect.sound)) {
+            next = i + 1;
+            const Sound* sound = catalogue.FindEffect(effect.sound);
+            if (sound) {
                 int durationMs = 0;
                 sound->Play(channel, durationMs);
             }
-            next = i + 1;
-            return;
+            return sound;
         }
     }
+    return nullptr;
 }
 
 bool TimedEffectPlayer::IsPending() const {

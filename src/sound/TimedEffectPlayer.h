@@ -6,6 +6,7 @@
 
 namespace Echowood::Sound {
 
+class Sound;
 class SoundChannel;
 class SoundManager;
 
@@ -19,10 +20,11 @@ public:
     // Follows `effects` (null stops following any) from the dialog's start, or from
     // `startSeconds` into it when the dialog resumes there.
     void Start(const TimedEffectList* effects, double startSeconds = 0);
-    // Advances by `seconds` and starts at most one effect. The first update after Start only
-    // sets the clock to the start. Effects whose window was missed are passed over once a later
-    // one starts; an effect whose sound the catalogue does not know is passed over silently.
-    void Update(double seconds);
+    // Advances by `seconds` and starts at most one effect, which it returns (null when none
+    // started). The first update after Start only sets the clock to the start. Effects whose
+    // window was missed are passed over once a later one starts; an effect whose sound the
+    // catalogue does not know is passed over silently.
+    const Sound* Update(double seconds);
     // True while the last effect's start time is still ahead.
     bool IsPending() const;
 

@@ -357,4 +357,26 @@ TEST_F(SoundPlayerTest, DialogQueuedAtAnOffsetPlaysOnlyTheRest) {
     EXPECT_EQ(durationMs, 0);
 }
 
+TEST_F(SoundPlayerTest, TheObserverHearsEachChannelStartItsSounds) {
+    struct Observer : Echowood::Sound::SoundObserver {
+        void OnSoundStarted(Echowood::Sound::SoundKind kind, const Echowood::Sound::Sound& sound) override {
+            started.push_back(std::string(Echowood::Sound::SoundKindName(kind)) + " " + sound.id.ToUtf8());
+        }
+        std::vector<std::string> started;
+    } observer;
+    player.SetObserver(&observer);
+    player.SetAmbient(Id("rain"));
+    player.SetMusic(Id("calm"));
+    player.QueueUiLabel(Id("one"));
+    int durationMs = 0;
+    const Echowood::Sound::TimedEffectList effects = {{Id("bell"), 0.0}};
+    player.QueueDialog(Id("short"), durationMs, &effects);
+    player.SetUiMusic(Id("ui_music/theme"));
+    player.SetUiSfx(Id("missing")); // nothing started: not heard
+    RunUntilFinished();
+    EXPECT_EQ(observer.started,
+              (std::vector<std::string>{"ambient rain", "music calm", "music ui_music/theme", "speech one",
+                                        "speech short", "effects bell"}));
+}
+
 } // namespace
