@@ -1,0 +1,275 @@
+#include "ui/Menu.h"
+
+#include "kiln/input/KeyCodes.h"
+#include "sound/SoundPlayer.h"
+#include "ui/AppState.h"
+#include "ui/UIManager.h"
+#include "ui/UiSounds.h"
+
+#include <algorithm>
+
+namespace Echowood::UI {
+
+Menu::Menu(UIManager& owner, const Kiln::NarrowString& normal, const Kiln::NarrowString& highlight)
+    : manager(owner), highlightPicture(highlight), normalPicture(normal) {}
+
+Menu::~Menu() = default;
+
+void Menu::Render(Kiln::GfxContext& context) {
+    Pane::Render(context);
+    const int first = FirstShown();
+    for (size_t row = 0; row < rowPanes.size(); ++row) {
+        const size_t index = static_cast<size_t>(first) + row;
+        if (index >= items.size() || items[index].IsSeparator()) {
+            continue;
+        }
+        if (drawRowPictures) {
+            rowPanes[row]->Render(context);
+        }
+        rowLabels[row].Render(context);
+    }
+}
+
+void Menu::OnKeyDown(int key) {
+    switch (key) {
+    case Kiln::KEY_DOWN:
+        MoveDown();
+        break;
+    case Kiln::KEY_UP:
+        MoveUp();
+        break;
+    case Kiln::KEY_SELECT:
+        Choose();
+        break;
+    default:
+        break;
+    }
+}
+
+int Menu::CountVisibleRows() const {
+    if (rowHeight < 0) {
+        return 0;
+    }
+    // A row counts when it ends above the bottom; each row after the first needs a gap above it.
+    int count = 0;
+    int sum = 0;
+    while (count < static_cast<int>(items.size())) {
+        sum += rowHeight;
+        if (sum >= area.height) {
+            break;
+        }
+        ++count;
+        sum += kRowGap;
+        if (sum > area.height) {
+            break;
+        }
+    }
+    return count;
+}
+
+void Menu::SetArea(const Kiln::Rect& newArea) {
+    Place(newArea);
+    const int rows = CountVisibleRows();
+    rowPanes.clear();
+    rowLabels.clear();
+    for (int row = 0; row < rows; ++row) {
+        const Kiln::Rect rect{area.x, area.y + row * (rowHeight + kRowGap), rowWidth, rowHeight};
+        auto pane = std::make_unique<Pane>();
+        pane->Picture().Load(normalPicture);
+        pane->SetArea(rect);
+        rowPanes.push_back(std::move(pane));
+        TextLabel& label = rowLabels.emplace_back();
+        label.SetColour(normalColour);
+        label.SetArea(rect);
+    }
+    Refresh();
+}
+
+void Menu::MeasureRows() {
+    if (normalPicture == measuredPicture && !measuredPicture.empty()) {
+        return;
+    }
+    UiPicture measured;
+    measured.Load(normalPicture);
+    measuredPicture = normalPicture;
+    rowHeight = measured.Height();
+    rowWidth = measured.Width();
+}
+
+void Menu::RememberSelected() {
+    if (const MenuItem* item = SelectedItem()) {
+        rememberedLabel = item->label;
+    }
+}
+
+void Menu::Announce(bool interrupt, int mode) {
+    Sound::SoundPlayer& player = manager.GetSoundPlayer();
+    if (interrupt) {
+        player.StopUiSpeech();
+    }
+    if (const MenuItem* item = SelectedItem(); item && item->label.IsValid()) {
+        if (mode == 0) {
+            player.QueueUiLabel(item->label);
+        } else {
+            int durationMs = 0;
+            player.QueueDialog(item->label, durationMs);
+        }
+    }
+    if (interrupt) {
+        player.SetUiSfx(UiSounds::kDingSelect);
+    }
+}
+
+void Menu::BumpTop() {
+    manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingUp);
+}
+
+void Menu::BumpBottom() {
+    manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingDown);
+}
+
+void Menu::AddItem(const MenuItem& item) {
+    items.push_back(item);
+}
+
+void Menu::ClearItems() {
+    items.clear();
+    selectedIndex = 0;
+}
+
+const MenuItem* Menu::SelectedItem() const {
+    if (selectedIndex < 0 || selectedIndex >= static_cast<int>(items.size())) {
+        return nullptr;
+    }
+    return &items[static_cast<size_t>(selectedIndex)];
+}
+
+int Menu::SelectedAction() const {
+    const MenuItem* item = SelectedItem();
+    return item ? item->action : -1;
+}
+
+void Menu::SetSelectedText(const Kiln::WideString& text) {
+    if (selectedIndex >= 0 && selectedIndex < static_cast<int>(items.size())) {
+        items[static_cast<size_t>(selectedIndex)].text = text;
+        Refresh();
+    }
+}
+
+void Menu::SelectFirstSelectable() {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].IsSeparator()) {
+            selectedIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    Refresh();
+}
+
+void Menu::SelectRemembered() {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].label == rememberedLabel) {
+            selectedIndex = static_cast<int>(i);
+            Refresh();
+            return;
+        }
+    }
+}
+
+void Menu::SetSelectedIndex(int index) {
+    if (index >= 0 && index < static_cast<int>(items.size())) {
+        selectedIndex = index;
+        Refresh();
+    }
+}
+
+int Menu::FirstShown() const {
+    const int rows = VisibleRows();
+    return rows > 0 && selectedIndex >= rows ? selectedIndex - rows + 1 : 0;
+}
+
+bool Menu::HitTest(int x, int y) {
+    const int first = FirstShown();
+    for (size_t row = 0; row < rowPanes.size(); ++row) {
+        if (!Contains(rowPanes[row]->Area(), x, y)) {
+            continue;
+        }
+        const int index = first + static_cast<int>(row);
+        // A separator's row is empty: nothing there to touch.
+        if (index >= static_cast<int>(items.size()) || items[static_cast<size_t>(index)].IsSeparator()) {
+            return false;
+        }
+        if (index != selectedIndex) {
+            selectedIndex = index;
+            Announce(true, 0);
+            Refresh();
+        }
+        return true;
+    }
+    return false;
+}
+
+void Menu::SetColours(const Kiln::Color& normal, const Kiln::Color& highlight) {
+    normalColour = normal;
+    highlightColour = highlight;
+    Refresh();
+}
+
+void Menu::Refresh() {
+    const int first = FirstShown();
+    highlightedRow = rowPanes.empty() ? -1 : std::min(selectedIndex, VisibleRows() - 1);
+    for (size_t row = 0; row < rowPanes.size(); ++row) {
+        const size_t index = static_cast<size_t>(first) + row;
+        const bool highlighted = static_cast<int>(row) == highlightedRow;
+        const Kiln::NarrowString& file = highlighted ? highlightPicture : normalPicture;
+        UiPicture& rowPicture = rowPanes[row]->Picture();
+        if (rowPicture.File() != file) {
+            rowPicture.Load(file);
+        }
+        TextLabel& label = rowLabels[row];
+        label.SetColour(highlighted ? highlightColour : normalColour);
+        label.SetText(index < items.size() ? items[index].text : Kiln::WideString());
+    }
+}
+
+// The index of the first item after `from` in direction `step` that is not a separator, or -1.
+static int NextSelectable(const std::vector<MenuItem>& items, int from, int step) {
+    for (int i = from + step; i >= 0 && i < static_cast<int>(items.size()); i += step) {
+        if (!items[static_cast<size_t>(i)].IsSeparator()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void Menu::MoveDown() {
+    const int next = NextSelectable(items, selectedIndex, 1);
+    if (next < 0) {
+        BumpBottom();
+        return;
+    }
+    selectedIndex = next;
+    Announce(true, 0);
+    Refresh();
+}
+
+void Menu::MoveUp() {
+    const int previous = NextSelectable(items, selectedIndex, -1);
+    if (previous < 0) {
+        BumpTop();
+        return;
+    }
+    selectedIndex = previous;
+    Announce(true, 0);
+    Refresh();
+}
+
+void Menu::Choose() {
+    if (const MenuItem* item = SelectedItem()) {
+        manager.GetAppState().SetState(item->action);
+    }
+    // Heard whether or not the state machine accepted the request.
+    manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingEnter);
+}
+
+} // namespace Echowood::UI

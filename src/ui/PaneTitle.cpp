@@ -1,0 +1,63 @@
+#include "ui/PaneTitle.h"
+
+#include "sound/Sound.h"
+#include "ui/UiSounds.h"
+
+#include <algorithm>
+
+namespace Echowood::UI {
+
+namespace {
+
+constexpr int kTextInset = 6; // pixels between the bar's edge and left or right aligned text
+
+} // namespace
+
+PaneTitle::PaneTitle(const Kiln::NarrowString& barPicture, const Kiln::WideString& titleText,
+                     const Kiln::Color& colour, int textAlignment)
+    : picturePath(barPicture), text(titleText), textColour(colour), alignment(textAlignment) {}
+
+PaneTitle::PaneTitle(const Kiln::NarrowString& barPicture, const Sound::UiSound* entry,
+                     const Kiln::Color& colour, int textAlignment)
+    : PaneTitle(barPicture, entry ? entry->name : Kiln::WideString(UiSounds::kWrongDialogId), colour,
+                textAlignment) {}
+
+void PaneTitle::Initialize() {
+    picture.Load(picturePath);
+    Place({area.x, area.y, area.width, picture.Height()});
+    label.SetColour(textColour);
+    label.SetAlignment(alignment == 0   ? TextLabel::Left
+                       : alignment == 1 ? TextLabel::Centred
+                                        : TextLabel::Right);
+    label.SetText(text);
+    PlaceLabel();
+}
+
+void PaneTitle::Render(Kiln::GfxContext& context) {
+    Pane::Render(context);
+    label.Render(context);
+}
+
+void PaneTitle::SetArea(const Kiln::Rect& newArea) {
+    Place({newArea.x, newArea.y, newArea.width, picture.Height()});
+    PlaceLabel();
+}
+
+void PaneTitle::SetText(const Kiln::WideString& newText) {
+    text = newText;
+    label.SetText(text);
+}
+
+void PaneTitle::PlaceLabel() {
+    const int boxWidth = picture.Width();
+    const int top = std::max(area.y, area.y + area.height / 2 - lineHeight / 2);
+    int x = area.x + area.width - boxWidth - kTextInset;
+    if (alignment == 0) {
+        x = area.x + kTextInset;
+    } else if (alignment == 1) {
+        x = area.x + (area.width - boxWidth) / 2;
+    }
+    label.SetArea({x, top, boxWidth, area.height});
+}
+
+} // namespace Echowood::UI

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "kiln/core/String.h"
+#include "kiln/input/KeyCodes.h"
+
+namespace Echowood::UI {
+
+// One player's settings: the five channel volumes (0 to 10), the six key bindings, how often the
+// introduction was played and whether this is the active profile. Each binding also has fixed
+// alternatives that always work; the matchers below say which keys mean what.
+struct Profile {
+    Kiln::WideString name;
+    int leftKey = Kiln::KEY_SPACE; // opens the in-game menu from the play screen
+    int rightKey = Kiln::KEY_BACK; // Back
+    int helpKey = Kiln::KEY_H;     // speaks the screen's help
+    int mapKey = Kiln::KEY_M;      // the local map; between the maps
+    int eqKey = Kiln::KEY_C;       // the equipment
+    int repeatKey = Kiln::KEY_R;   // repeats the last speech
+    int ambient = 8;
+    int music = 8;
+    int dialog = 9; // the speech channel: story dialogs and every spoken label
+    int sfx = 8;    // the dialogs' timed effects
+    int ui = 8;     // the interface's own sounds
+    int timesIntroductionPlayed = 0;
+    int active = 0; // 1 for the active profile
+
+    bool IsGameMenuKey(int key) const {
+        return key == leftKey || key == Kiln::KEY_SPACE || key == Kiln::KEY_LSOFT;
+    }
+    // The right soft key is Back everywhere but on the play screen, where it repeats.
+    bool IsBackKey(int key, bool onPlayScreen = false) const {
+        return key == rightKey || key == Kiln::KEY_ESCAPE || (!onPlayScreen && key == Kiln::KEY_RSOFT);
+    }
+    bool IsHelpKey(int key) const { return key == helpKey || key == Kiln::KEY_H; }
+    bool IsMapKey(int key) const { return key == mapKey || key == Kiln::KEY_M; }
+    bool IsEquipmentKey(int key) const { return key == eqKey || key == Kiln::KEY_C; }
+    bool IsRepeatKey(int key) const {
+        return key == repeatKey || key == Kiln::KEY_R || key == Kiln::KEY_RSOFT;
+    }
+};
+
+} // namespace Echowood::UI

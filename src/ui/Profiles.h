@@ -1,0 +1,76 @@
+#pragma once
+
+#include "logic/ID.h"
+#include "logic/ProfileView.h"
+#include "ui/Profile.h"
+
+#include <array>
+#include <vector>
+
+namespace Echowood::Logic {
+class PlayManager;
+}
+
+namespace Echowood::Sound {
+class SoundManager;
+class SoundPlayer;
+} // namespace Echowood::Sound
+
+namespace Echowood::UI {
+
+// The three player profiles: loaded at start-up, their volumes applied to the sound player,
+// changed by the volume and profile screens, and written back to "profiles/Profiles.xml" in the
+// user's data folder. Main thread only.
+class Profiles : public Logic::ProfileView {
+public:
+    enum class Volume { Ambient, Music, Dialog, Sfx, Ui };
+
+    static constexpr int kCount = 3;
+
+    // Neither collaborator is used before Load.
+    Profiles(Sound::SoundPlayer& soundPlayer, const Sound::SoundManager& catalogue,
+             Logic::PlayManager& playManager);
+
+    // Three new profiles, named from the catalogue, none active; the first one's settings apply.
+    void LoadDefaults();
+
+    // The record at the active index; null when the index is out of range.
+    Profile* ActiveProfile();
+    const Profile* ActiveProfile() const;
+    // The active profile, or a new profile's settings when there is none: what the keys mean.
+    const Profile& Bindings() const;
+    int ActiveIndex() const { return activeIndex; }
+    const std::vector<Profile>& All() const { return profiles; }
+
+    // Makes profile `index` (0 to 2) the only active one, applies its volumes and forgets the game
+    // in progress. Ignored outside the range.
+    void SetActive(int index);
+    // Whether the profile at `label`'s position among Labels() is the active one.
+    bool IsActive(const Logic::ID& label) const;
+    // "Profile_screen/menu/profile_1", "..._2", "..._3".
+    const std::array<Logic::ID, kCount>& Labels() const { return labels; }
+
+    // The active profile's volumes to the sound player's five channels.
+    void ApplyVolumes();
+    // One step up (while below 10) or down (while above 0) on the active profile; true when the
+    // value changed.
+    bool IncreaseVolume(Volume volume);
+    bool DecreaseVolume(Volume volume);
+    // The active profile's value, -1 without one.
+    int GetVolume(Volume volume) const;
+
+    std::optional<Kiln::WideString> CurrentProfileName() const override;
+
+private:
+    Profile NewProfile(const Logic::ID& label) const;
+    int* VolumeField(Volume volume);
+
+    Sound::SoundPlayer& soundPlayer;
+    const Sound::SoundManager& catalogue;
+    Logic::PlayManager& playManager;
+    std::array<Logic::ID, kCount> labels;
+    std::vector<Profile> profiles;
+    int activeIndex = 0;
+};
+
+} // namespace Echowood::UI

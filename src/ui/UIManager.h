@@ -1,0 +1,160 @@
+#pragma once
+
+#include "kiln/graphics/Geometry.h"
+#include "ui/GesturesTranslator.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Kiln {
+class GfxContext;
+}
+
+namespace Echowood {
+class AppState;
+}
+
+namespace Echowood::Logic {
+class PlayManager;
+class SavedGames;
+} // namespace Echowood::Logic
+
+namespace Echowood::Sound {
+class SoundManager;
+class SoundPlayer;
+} // namespace Echowood::Sound
+
+namespace Echowood::UI {
+
+class Profiles;
+class UniversalScreen;
+
+// The interface: every screen, made once, of which one is current. Passes frame time, keys and
+// touches to the current screen and changes screens through a fade to black and back, as the
+// application state asks (RequestScreen). Screens are laid out in a 768 × 1024 area centred in
+// the window.
+//
+// A screen change: the veil darkens over fadeIn seconds; in the update in which it is opaque the
+// old screen is left and the new one entered (its title starts speaking); the veil then lifts
+// over fadeOut seconds. Key presses are dropped while the veil moves; key releases always
+// arrive.
+//
+// Main thread only, inside the application's update, draw and input calls.
+class UIManager {
+public:
+    // What the manager and its screens work with; all outlive the manager.
+    struct Collaborators {
+        AppState& appState;
+        Sound::SoundPlayer& soundPlayer;
+        Sound::SoundManager& catalogue;
+        Profiles& profiles;
+        Logic::PlayManager& playManager;
+        Logic::SavedGames& savedGames;
+    };
+    // Makes the screens other than the splashes, with AddScreen, in their order of creation.
+    using ScreenBuilder = std::function<void(UIManager& manager)>;
+
+    static constexpr int kAreaWidth = 768;
+    static constexpr int kAreaHeight = 1024;
+    static constexpr int kMainMenuScreen = 1;
+    static constexpr int kFirstSplashScreen = 2;
+    static constexpr int kMaxSplashScreens = 4;
+
+    UIManager(const Collaborators& collaborators, ScreenBuilder buildScreens);
+    ~UIManager();
+    UIManager(const UIManager&) = delete;
+    UIManager& operator=(const UIManager&) = delete;
+
+    // Reads "res/xml/fade.xml" and "res/xml/ui_splash_screens.xml", makes the splash screens and
+    // the others, initialises them in screen number order and lays them out.
+    void Initialize();
+    // `frameTime` in 16.16 fixed-point seconds: the fade, the screen change, the current screen,
+    // then the splash cleanup.
+    void Update(int32_t frameTime);
+    // The current screen, then the veil; then waits 16 ms, which holds the frame rate near 60.
+    void Render(Kiln::GfxContext& context);
+    void OnKeyDown(int key);
+    void OnKeyUp(int key);
+    // Window pixels. A touch that the screen's bars did not take also goes to the gestures.
+    void OnTouchDown(int x, int y);
+    void OnTouchMove(int x, int y);
+    void OnTouchUp(int x, int y);
+    // The window is now `width` × `height`: the area is centred in it and every screen laid out.
+    void Resize(int width, int height);
+    // Starts the fade to screen `screenNumber`; nothing happens for a number without a screen.
+    // Called by the application state only.
+    void RequestScreen(int screenNumber);
+    // The main menu calls this on entering: the splash screens go on the second update spent in
+    // the main menu.
+    void ArmSplashCleanup() { splashCleanupArmed = true; }
+    // A screen's bar took the touch in progress: it does not reach the gestures.
+    void MarkTouchConsumed() { touchConsumed = true; }
+    // Deletes every screen and writes the automatic save.
+    void Shutdown();
+
+    // For screen builders: `screen` becomes number `screenNumber`, replacing any before it.
+    void AddScreen(int screenNumber, std::unique_ptr<UniversalScreen> screen);
+    bool HasScreen(int screenNumber) const { return screens.count(screenNumber) != 0; }
+    UniversalScreen* GetScreen(int screenNumber) const;
+
+    UniversalScreen* CurrentScreen() const { return currentScreen; }
+    int CurrentScreenNumber() const { return currentScreenNumber; }
+    bool IsFading() const { return fadingOut || fadingIn; }
+    // 0 (clear) to 255 (black).
+    double OverlayAlpha() const { return overlayAlpha; }
+    const Kiln::Rect& UiArea() const { return uiArea; }
+    float FadeInSeconds() const { return fadeInSeconds; }
+    float FadeOutSeconds() const { return fadeOutSeconds; }
+    const std::vector<float>& SplashTimes() const { return splashTimes; }
+
+    AppState& GetAppState() const { return appState; }
+    Sound::SoundPlayer& GetSoundPlayer() const { return soundPlayer; }
+    Sound::SoundManager& GetCatalogue() const { return catalogue; }
+    Profiles& GetProfiles() const { return profiles; }
+    Logic::PlayManager& GetPlayManager() const { return playManager; }
+    Logic::SavedGames& GetSavedGames() const { return savedGames; }
+    GesturesTranslator& GetGestures() { return gestures; }
+
+private:
+    void ReadFadeTimes();
+    void ReadSplashTimes();
+    void CreateSplashScreens();
+    void AdvanceFade(float seconds);
+    void CleanUpSplashes();
+
+    AppState& appState;
+    Sound::SoundPlayer& soundPlayer;
+    Sound::SoundManager& catalogue;
+    Profiles& profiles;
+    Logic::PlayManager& playManager;
+    Logic::SavedGames& savedGames;
+    ScreenBuilder buildScreens;
+    GesturesTranslator gestures;
+    std::map<int, std::unique_ptr<UniversalScreen>> screens;
+    int currentScreenNumber = 0;
+    UniversalScreen* currentScreen = nullptr;
+    UniversalScreen* pendingScreen = nullptr;
+    Kiln::Rect uiArea{0, 0, kAreaWidth, kAreaHeight};
+    int windowWidth = kAreaWidth; // the window size last given to Resize
+    int windowHeight = kAreaHeight;
+    bool fadingOut = false; // the veil darkens
+    bool fadingIn = false;  // the veil lifts
+    bool switchReady = false;
+    float fadeInSeconds = kDefaultFade;  // darkening
+    float fadeOutSeconds = kDefaultFade; // lifting
+    double overlayAlpha = 0;
+    float elapsed = 0;        // seconds into the current half of the fade
+    int fadeFramesToSkip = 2; // updates whose time does not count: two at the very first fade
+    bool skipFirstLift = false;
+    std::vector<float> splashTimes;
+    bool touchConsumed = false;
+    bool splashCleanupArmed = false;
+    int splashCleanupCountdown = 1; // once per run
+
+    static constexpr float kDefaultFade = 0.2f;
+};
+
+} // namespace Echowood::UI

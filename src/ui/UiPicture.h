@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kiln/core/String.h"
+#include "kiln/graphics/Geometry.h"
+
+namespace Kiln {
+class GfxContext;
+}
+
+namespace Echowood::UI {
+
+// A picture placed in an area of the screen: never scaled, but cropped to the area around its
+// alignment point. Every pane has one, every screen one for its background.
+//
+// Alignment codes: horizontally 0 left, 1 right, anything else centred; vertically 2 top, 3
+// bottom, anything else centred. Panes use (4, 4), screen backgrounds (4, 2).
+//
+// Until the drawing device exists, a picture knows its image only by the size its file
+// declares (ReadPictureSize) and draws nothing.
+class UiPicture {
+public:
+    UiPicture() = default;
+    UiPicture(int horizontal, int vertical) : alignX(horizontal), alignY(vertical) {}
+
+    // `file` is a virtual path (RES_ROOT + "res/images/..."). A missing file is reported by
+    // Dirs::CheckFile and leaves the picture without image.
+    void Load(const Kiln::NarrowString& file);
+    // Loads the file last named again.
+    void Reload() { Load(file); }
+    void SetOverlay(const Kiln::NarrowString& overlayFile);
+    void ClearOverlay();
+
+    void SetArea(const Kiln::Rect& newArea);
+    void SetAlignment(int newAlignX, int newAlignY);
+
+    void Render(Kiln::GfxContext& context) const;
+
+    // The image's own size; 0 without image.
+    int Width() const { return imageWidth; }
+    int Height() const { return imageHeight; }
+    bool HasImage() const { return imageWidth > 0; }
+    const Kiln::Rect& Area() const { return area; }
+    // The part of the image drawn at the area's corner: offsets may be negative where the
+    // image is smaller than the area.
+    const Kiln::Rect& Source() const { return source; }
+    const Kiln::NarrowString& File() const { return file; }
+    const Kiln::NarrowString& OverlayFile() const { return overlayFile; }
+
+private:
+    void UpdateSource();
+
+    Kiln::Rect area;    // where the picture is drawn, and how much of it
+    Kiln::Rect source;  // the part of the image drawn
+    int imageWidth = 0; // 0 without image
+    int imageHeight = 0;
+    bool hasOverlay = false;
+    Kiln::NarrowString file;        // the name last loaded
+    Kiln::NarrowString overlayFile; // drawn over the image with the same source
+    int alignX = 4;
+    int alignY = 4;
+};
+
+} // namespace Echowood::UI

@@ -1,0 +1,375 @@
+#include "TestScreens.h"
+#include "UiRig.h"
+#include "ui/SplashScreen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace UiTest;
+using Echowood::AppState;
+using Strings = std::vector<std::string>;
+
+const std::vector<std::string> kLabels = {
+    "Menu/title", "A", "B", "Help/Menu", "Options/title", "Help/Options", "Game_menu_screen/save_game_done"};
+
+ScreenSpec MainMenu() {
+    return {"Menu/title", "Help/Menu", {{"A", 20}, {"B", 31}}};
+}
+
+ScreenSpec Options() {
+    return {"Options/title", "Help/Options", {{"A", 21}, {"B", 9}}, AppState::kMainMenu};
+}
+
+std::string Splashes(const std::vector<std::string>& times) {
+    std::string text = "<ui_splash_screens>";
+    for (const std::string& time : times) {
+        text += time.empty() ? "<splash/>" : "<splash><time>" + time + "</time></splash>";
+    }
+    return text + "</ui_splash_screens>";
+}
+
+class UIManagerTest : public testing::Test {
+protected:
+    void StartMenus() { rig.Start(Screens({{1, MainMenu()}, {10, Options()}})); }
+
+    UiRig rig{kLabels};
+};
+
+TEST_F(UIManagerTest, ARequestForTheCurrentStateIsRefusedAndNothingFades) {
+    StartMenus();
+    ASSERT_TRUE(rig.EnterMainMenu());
+    EXPECT_FALSE(rig.appState.SetState(AppState::kMainMenu));
+    EXPECT_FALSE(rig.ui.IsFading());
+    EXPECT_EQ(rig.appState.Previous(), AppState::kFirstSplash);
+    // No state lists itself among its predecessors.
+    for (int state = 0; state < 34; ++state) {
+        EXPECT_FALSE(AppState::IsAllowed(state, state)) << state;
+    }
+}
+
+TEST_F(UIManagerTest, CommandStatesSettleOnTheirScreens) {
+    rig.Start(Screens({{1, MainMenu()}, {13, {"A", "", {}}}, {28, {"B", "", {}}}}));
+    ASSERT_TRUE(rig.EnterMainMenu());
+
+    ASSERT_TRUE(rig.Go(AppState::kNewGame));
+    EXPECT_EQ(rig.appState.Current(), AppState::kPlay);
+    EXPECT_EQ(rig.ui.CurrentScreenNumber(), 13);
+    ASSERT_TRUE(rig.Go(AppState::kGameMenu));
+    EXPECT_EQ(rig.ui.CurrentScreenNumber(), 28);
+    rig.Settle();
+    rig.heard.Clear();
+
+    // Saving and loading from the in-game menu stay there, without a fade.
+    EXPECT_TRUE(rig.appState.SetState(AppState::kSaveGame));
+    EXPECT_EQ(rig.appState.Current(), AppState::kGameMenu);
+    EXPECT_FALSE(rig.ui.IsFading());
+    EXPECT_TRUE(rig.appState.SetState(AppState::kLoadGame));
+    EXPECT_EQ(rig.appState.Current(), AppState::kGameMenu);
+    EXPECT_EQ(rig.appState.Previous(), AppState::kGameMenu);
+    EXPECT_FALSE(rig.ui.IsFading());
+    rig.Settle();
+    EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Game_menu_screen/save_game_done"}));
+    EXPECT_EQ(Screen(rig.ui, 28).entered, 1);
+
+    ASSERT_TRUE(rig.Go(AppState::kContinueGame));
+    EXPECT_EQ(rig.appState.Current(), AppState::kPlay);
+    EXPECT_EQ(rig.ui.CurrentScreenNumber(), 13);
+    // Quitting is open only from the quit confirmation, and shows no screen.
+    EXPECT_FALSE(rig.appState.SetState(AppState::kQuit));
+}
+
+TEST_F(UIManagerTest, AKeyDuringTheFadeIsDroppedButItsReleaseArrives) {
+    StartMenus();
+    ASSERT_TRUE(rig.EnterMainMenu());
+    TestScreen& menu = Screen(rig.ui, 1);
+    menu.keysDown.clear();
+    ASSERT_TRUE(rig.appState.SetState(20));
+    rig.Step();
+    ASSERT_TRUE(rig.ui.IsFading());
+    rig.ui.OnKeyDown(Kiln::KEY_DOWN);
+    rig.ui.OnKeyUp(Kiln::KEY_DOWN);
+    EXPECT_TRUE(menu.keysDown.empty());
+    EXPECT_EQ(menu.keysUp, (std::vector<int>{Kiln::KEY_DOWN}));
+
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }));
+    rig.ui.OnKeyDown(Kiln::KEY_DOWN);
+    EXPECT_EQ(Screen(rig.ui, 10).keysDown, (std::vector<int>{Kiln::KEY_DOWN}));
+}
+
+TEST_F(UIManagerTest, TheNewScreenIsEnteredWhenTheVeilIsOpaqueAndSpeaksWhileItLifts) {
+    StartMenus();
+    ASSERT_TRUE(rig.EnterMainMenu());
+    rig.Settle();
+    rig.heard.Clear();
+    ASSERT_TRUE(rig.appState.SetState(20));
+    // Fades of 0.05 s: three frames to darken (after the first update of the fade, whose time
+    // does not count), then the change, then three frames to lift.
+    std::vector<double> alphas;
+    while (Screen(rig.ui, 10).entered == 0) {
+        rig.Step();
+        alphas.push_back(rig.ui.OverlayAlpha());
+    }
+    EXPECT_EQ(alphas.back(), 255);
+    EXPECT_EQ(Screen(rig.ui, 1).left, 1);
+    EXPECT_EQ(alphas.front(), 0);
+    EXPECT_TRUE(rig.ui.IsFading());
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }));
+    EXPECT_EQ(rig.ui.OverlayAlpha(), 0);
+    rig.Settle();
+    EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Options/title", "A"}));
+    // The options screen's music is the main menu's: it goes on without starting again.
+    EXPECT_TRUE(rig.heard.Of("music").empty());
+}
+
+TEST_F(UIManagerTest, TheVeryFirstFadeLetsTwoUpdatesPassBeforeItDarkens) {
+    StartMenus();
+    ASSERT_TRUE(rig.appState.SetState(AppState::kFirstSplash));
+    rig.Step();
+    rig.Step();
+    EXPECT_EQ(rig.ui.OverlayAlpha(), 0);
+    rig.Step();
+    EXPECT_GT(rig.ui.OverlayAlpha(), 0);
+}
+
+struct FadeCase {
+    const char* name;
+    const char* file; // null: no fade.xml
+    float fadeIn;
+    float fadeOut;
+    int reports; // "XML Float value missing" lines
+};
+
+class FadeFileTest : public UIManagerTest, public testing::WithParamInterface<FadeCase> {};
+
+TEST_P(FadeFileTest, FadeTimesComeFromTheFileAndEveryFadeStillChangesTheScreen) {
+    const FadeCase& c = GetParam();
+    const std::filesystem::path fade = rig.content.Path() / "data/res/res/xml/fade.xml";
+    if (c.file) {
+        rig.Write("res/res/xml/fade.xml", c.file);
+    } else {
+        std::filesystem::remove(fade);
+    }
+    StartMenus();
+    EXPECT_FLOAT_EQ(rig.ui.FadeInSeconds(), c.fadeIn);
+    EXPECT_FLOAT_EQ(rig.ui.FadeOutSeconds(), c.fadeOut);
+    EXPECT_EQ(rig.log.Count("XML Float value missing"), c.reports);
+    ASSERT_TRUE(rig.appState.SetState(AppState::kFirstSplash));
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }, 30));
+    ASSERT_TRUE(rig.appState.SetState(AppState::kMainMenu));
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }, 30));
+    EXPECT_EQ(rig.ui.CurrentScreen(), rig.ui.GetScreen(1));
+    EXPECT_EQ(Screen(rig.ui, 1).entered, 1);
+}
+
+const FadeCase kFades[] = {
+    {"Missing", nullptr, 0.2f, 0.2f, 0},
+    {"Broken", "<fade><fade_in>", 0.2f, 0.2f, 0},
+    {"Given", "<fade><fade_in>0.1</fade_in><fade_out>0.3</fade_out></fade>", 0.1f, 0.3f, 0},
+    {"NoFadeOut", "<fade><fade_in>0.1</fade_in></fade>", 0.1f, 0.0f, 1},
+    {"NoFadeIn", "<fade><fade_out>0.1</fade_out></fade>", 0.0f, 0.1f, 1},
+    {"Endless", "<fade><fade_in>100000</fade_in><fade_out>-3</fade_out></fade>", 10.0f, 0.0f, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FadeFileTest, testing::ValuesIn(kFades),
+                         [](const testing::TestParamInfo<FadeCase>& param) { return param.param.name; });
+
+TEST_F(UIManagerTest, ARequestWhileTheVeilLiftsDarkensItAgainBeforeTheChange) {
+    rig.Write("res/res/xml/fade.xml", "<fade><fade_in>0.2</fade_in><fade_out>0.2</fade_out></fade>");
+    StartMenus();
+    ASSERT_TRUE(rig.EnterMainMenu());
+    ASSERT_TRUE(rig.appState.SetState(20));
+    ASSERT_TRUE(rig.RunUntil([&] { return Screen(rig.ui, 10).entered == 1; }));
+    rig.Run(0.1);
+    const double lifted = rig.ui.OverlayAlpha();
+    ASSERT_LT(lifted, 200);
+    ASSERT_TRUE(rig.appState.SetState(AppState::kMainMenu));
+    double last = lifted;
+    while (rig.ui.CurrentScreen() == rig.ui.GetScreen(10)) {
+        rig.Step();
+        // The veil darkens from where it was, and the screen changes only once it is opaque.
+        EXPECT_GT(rig.ui.OverlayAlpha(), last);
+        last = rig.ui.OverlayAlpha();
+    }
+    EXPECT_EQ(last, 255);
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }));
+    EXPECT_EQ(Screen(rig.ui, 1).entered, 2);
+}
+
+TEST_F(UIManagerTest, TheHelpKeyCutsOffTheSpeechAndSpeaksTheHelp) {
+    StartMenus();
+    ASSERT_TRUE(rig.EnterMainMenu());
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.heard.Of("speech").back() == "Menu/title"; }));
+    rig.Key(Kiln::KEY_H);
+    rig.Settle();
+    EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Splash_screen/title", "Menu/title", "Help/Menu"}));
+}
+
+struct BackCase {
+    const char* name;
+    int key;
+    bool mainMenu; // on the main menu, which has no Back; otherwise on the options
+    int rightKey;  // the profile's Back binding
+    int state;     // afterwards
+    Strings heard;
+};
+
+class BackHelpTest : public UIManagerTest, public testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackHelpTest, BackAndHelpComeFirst) {
+    const BackCase& c = GetParam();
+    StartMenus();
+    ASSERT_TRUE(rig.EnterMainMenu());
+    if (!c.mainMenu) {
+        ASSERT_TRUE(rig.Go(20));
+    }
+    rig.profiles.ActiveProfile()->rightKey = c.rightKey;
+    rig.Settle();
+    rig.heard.Clear();
+    rig.Key(c.key);
+    rig.RunUntil([&] { return !rig.ui.IsFading(); });
+    rig.Settle();
+    EXPECT_EQ(rig.appState.Current(), c.state);
+    // What follows (the main menu's item) is not the point.
+    const size_t count = std::min(rig.heard.entries.size(), c.heard.size());
+    EXPECT_EQ(Strings(rig.heard.entries.begin(), rig.heard.entries.begin() + static_cast<long>(count)),
+              c.heard);
+    if (c.heard.empty()) {
+        EXPECT_TRUE(rig.heard.entries.empty());
+    }
+}
+
+const BackCase kBackCases[] = {
+    {"Escape", Kiln::KEY_ESCAPE, false, Kiln::KEY_BACK, 9, {"ui ui_sfx/ding_back", "speech Menu/title"}},
+    {"BoundBack", Kiln::KEY_BACK, false, Kiln::KEY_BACK, 9, {"ui ui_sfx/ding_back", "speech Menu/title"}},
+    {"RightSoft", Kiln::KEY_RSOFT, false, Kiln::KEY_BACK, 9, {"ui ui_sfx/ding_back", "speech Menu/title"}},
+    {"Rebound", Kiln::KEY_Q, false, Kiln::KEY_Q, 9, {"ui ui_sfx/ding_back", "speech Menu/title"}},
+    {"Help", Kiln::KEY_H, false, Kiln::KEY_BACK, 20, {"speech Help/Options"}},
+    {"NotBack", Kiln::KEY_Q, false, Kiln::KEY_BACK, 20, {}},
+    {"NoBackOnTheMainMenu", Kiln::KEY_ESCAPE, true, Kiln::KEY_BACK, 9, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackHelpTest, testing::ValuesIn(kBackCases),
+                         [](const testing::TestParamInfo<BackCase>& param) { return param.param.name; });
+
+TEST_F(UIManagerTest, SplashChainsLeadToTheMainMenuAndTheLastSpeaksTheTitle) {
+    // The second splash has no time and keeps the first one's.
+    rig.Write("res/res/xml/ui_splash_screens.xml", Splashes({"0.1", "", "0.2"}));
+    StartMenus();
+    EXPECT_EQ(rig.ui.SplashTimes(), (std::vector<float>{0.1f, 0.1f, 0.2f}));
+    EXPECT_EQ(rig.log.Count("XML Float value missing"), 1);
+    ASSERT_TRUE(rig.appState.SetState(AppState::kFirstSplash));
+    std::vector<int> screens;
+    ASSERT_TRUE(rig.RunUntil([&] {
+        if (rig.ui.CurrentScreen() && (screens.empty() || screens.back() != rig.ui.CurrentScreenNumber())) {
+            screens.push_back(rig.ui.CurrentScreenNumber());
+        }
+        return rig.ui.CurrentScreen() == rig.ui.GetScreen(1) && !rig.ui.IsFading();
+    }));
+    EXPECT_EQ(screens, (std::vector<int>{2, 3, 4, 1}));
+    rig.Settle();
+    EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Splash_screen/title", "Menu/title", "A"}));
+    EXPECT_EQ(rig.heard.Of("music"), (Strings{"ui_music/main_theme"}));
+}
+
+TEST_F(UIManagerTest, SplashListsOfOneAndOfFive) {
+    struct Case {
+        std::vector<std::string> times;
+        std::vector<int> nextStates; // of splash screens 2, 3, ...
+    };
+    const Case cases[] = {{{"1"}, {9}}, {{"1", "1", "1", "1", "1"}, {6, 7, 8, 9}}};
+    for (const Case& c : cases) {
+        UiRig splashRig(kLabels);
+        splashRig.Write("res/res/xml/ui_splash_screens.xml", Splashes(c.times));
+        splashRig.Start(Screens({{1, MainMenu()}}));
+        for (int screen = 2; screen <= 6; ++screen) {
+            const size_t k = static_cast<size_t>(screen - 2);
+            ASSERT_EQ(splashRig.ui.HasScreen(screen), k < c.nextStates.size()) << screen;
+            if (k < c.nextStates.size()) {
+                const auto& splash =
+                    static_cast<Echowood::UI::SplashScreen&>(*splashRig.ui.GetScreen(screen));
+                EXPECT_EQ(splash.NextState(), c.nextStates[k]);
+                EXPECT_EQ(splash.SpeaksTitle(), k + 1 == c.nextStates.size());
+                EXPECT_TRUE(splash.Background().File().ends_with("splash_" + std::to_string(k + 1) + ".png"));
+            }
+        }
+    }
+}
+
+TEST_F(UIManagerTest, AnyKeyOnASplashGoesToTheMainMenuAndTheSplashesGoSoonAfter) {
+    rig.Write("res/res/xml/ui_splash_screens.xml", Splashes({"30", "30"}));
+    StartMenus();
+    ASSERT_TRUE(rig.Go(AppState::kFirstSplash));
+    rig.Key(Kiln::KEY_Z);
+    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ui.CurrentScreen() == rig.ui.GetScreen(1); }));
+    rig.ui.ArmSplashCleanup(); // as the main menu does on entering
+    rig.Step();
+    EXPECT_TRUE(rig.ui.HasScreen(2));
+    rig.Step();
+    EXPECT_FALSE(rig.ui.HasScreen(2));
+    EXPECT_FALSE(rig.ui.HasScreen(3));
+    EXPECT_TRUE(rig.ui.HasScreen(1));
+}
+
+TEST_F(UIManagerTest, WithoutSplashesTheStartGoesStraightToTheMainMenu) {
+    rig.Write("res/res/xml/ui_splash_screens.xml", Splashes({}));
+    StartMenus();
+    EXPECT_FALSE(rig.ui.HasScreen(2));
+    ASSERT_TRUE(rig.Go(AppState::kFirstSplash));
+    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    EXPECT_EQ(rig.appState.Previous(), AppState::kFirstSplash);
+    EXPECT_EQ(rig.ui.CurrentScreen(), rig.ui.GetScreen(1));
+}
+
+TEST_F(UIManagerTest, TheAreaIsCentredInTheWindowAndTheScreensLaidOutInIt) {
+    struct Case {
+        int width, height;
+        Kiln::Rect area;
+    };
+    const Case cases[] = {{1280, 800, {256, 0, 768, 800}},
+                          {768, 1024, {0, 0, 768, 1024}},
+                          {2000, 1500, {616, 238, 768, 1024}},
+                          {500, 600, {0, 0, 500, 600}}};
+    // A size given before the screens exist is kept for them.
+    rig.ui.Resize(1280, 800);
+    StartMenus();
+    EXPECT_EQ(rig.ui.UiArea(), (Kiln::Rect{256, 0, 768, 800}));
+    for (const Case& c : cases) {
+        rig.ui.Resize(c.width, c.height);
+        EXPECT_EQ(rig.ui.UiArea(), c.area) << c.width << "x" << c.height;
+        const Echowood::UI::UniversalScreen& screen = *rig.ui.GetScreen(10);
+        EXPECT_EQ(screen.Area(), c.area);
+        // Logo 60, title 50 and hotkeys 70 high.
+        EXPECT_EQ(screen.ContentArea(),
+                  (Kiln::Rect{c.area.x, c.area.y + 110, c.area.width, c.area.height - 180}));
+        EXPECT_EQ(screen.Hotkeys()->Area(),
+                  (Kiln::Rect{c.area.x, c.area.y + c.area.height - 70, c.area.width, 70}));
+        EXPECT_EQ(screen.Title()->Area(), (Kiln::Rect{c.area.x, c.area.y + 60, c.area.width, 50}));
+    }
+}
+
+TEST_F(UIManagerTest, TouchesOnTheBarsAreKeysAndDoNotReachTheGestures) {
+    StartMenus();
+    ASSERT_TRUE(rig.EnterMainMenu());
+    ASSERT_TRUE(rig.Go(20));
+    TestScreen& options = Screen(rig.ui, 10);
+    const auto touch = [&](int x, int y) {
+        options.keysDown.clear();
+        rig.ui.OnTouchDown(x, y);
+        rig.ui.OnTouchUp(x, y);
+        return options.keysDown;
+    };
+    EXPECT_EQ(touch(100, 30), (std::vector<int>{Kiln::KEY_H}));       // logo: help
+    EXPECT_EQ(touch(100, 1000), (std::vector<int>{Kiln::KEY_LSOFT})); // hotkeys, left half
+    EXPECT_EQ(touch(700, 1000), (std::vector<int>{Kiln::KEY_RSOFT})); // right half: Back
+    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }));
+    // The title bar takes nothing itself: the touch is a tap, which chooses.
+    rig.ui.OnTouchDown(100, 80);
+    rig.ui.OnTouchUp(100, 80);
+    EXPECT_EQ(Screen(rig.ui, 1).keysDown, (std::vector<int>{Kiln::KEY_SELECT}));
+    EXPECT_EQ(rig.appState.Current(), 20);
+}
+
+} // namespace
