@@ -20,17 +20,18 @@ public:
     virtual void EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) = 0;
 };
 
-// What the AG library needs of the application state machine: a request for a numbered state.
+// What the AG library needs of the application state machine: a request for a numbered state,
+// which the state machine may refuse (false).
 class StateRequester {
 public:
     virtual ~StateRequester() = default;
-    virtual void SetState(int state) = 0;
+    virtual bool SetState(int state) = 0;
 };
 
 // For tools without an interface: requests go nowhere.
 class NoStateRequests final : public StateRequester {
 public:
-    void SetState(int) override {}
+    bool SetState(int) override { return false; }
 };
 
 // The bridge between story scripts and the game. The one host object creates the Lua state,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/AG.h"
+
 namespace Echowood::Logic {
 class PlayManager;
 }
@@ -20,7 +22,7 @@ class UIManager;
 // menu, 10 quit, 11 play, 13 global map, 14 local map, 15 equipment, 16 item, 18 profiles,
 // 20 options, 21 volume, 24 instructions, 27 end of game, 28 credits, 29 new-game confirmation,
 // 30 in-game menu, 31 quit confirmation.
-class AppState {
+class AppState : public Logic::StateRequester {
 public:
     static constexpr int kNewGame = 0;
     static constexpr int kLoadGame = 1;
@@ -37,7 +39,7 @@ public:
     AppState(UI::UIManager& uiManager, Logic::PlayManager& playManager);
 
     // False, with nothing changed, when the current state is not a predecessor of `state`.
-    bool SetState(int state);
+    bool SetState(int state) override;
     int Current() const { return current; }
     int Previous() const { return previous; }
 

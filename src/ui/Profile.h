@@ -25,18 +25,22 @@ struct Profile {
     int active = 0; // 1 for the active profile
 
     bool IsGameMenuKey(int key) const {
-        return key == leftKey || key == Kiln::KEY_SPACE || key == Kiln::KEY_LSOFT;
+        return Bound(key, leftKey) || key == Kiln::KEY_SPACE || key == Kiln::KEY_LSOFT;
     }
     // The right soft key is Back everywhere but on the play screen, where it repeats.
     bool IsBackKey(int key, bool onPlayScreen = false) const {
-        return key == rightKey || key == Kiln::KEY_ESCAPE || (!onPlayScreen && key == Kiln::KEY_RSOFT);
+        return Bound(key, rightKey) || key == Kiln::KEY_ESCAPE || (!onPlayScreen && key == Kiln::KEY_RSOFT);
     }
-    bool IsHelpKey(int key) const { return key == helpKey || key == Kiln::KEY_H; }
-    bool IsMapKey(int key) const { return key == mapKey || key == Kiln::KEY_M; }
-    bool IsEquipmentKey(int key) const { return key == eqKey || key == Kiln::KEY_C; }
+    bool IsHelpKey(int key) const { return Bound(key, helpKey) || key == Kiln::KEY_H; }
+    bool IsMapKey(int key) const { return Bound(key, mapKey) || key == Kiln::KEY_M; }
+    bool IsEquipmentKey(int key) const { return Bound(key, eqKey) || key == Kiln::KEY_C; }
     bool IsRepeatKey(int key) const {
-        return key == repeatKey || key == Kiln::KEY_R || key == Kiln::KEY_RSOFT;
+        return Bound(key, repeatKey) || key == Kiln::KEY_R || key == Kiln::KEY_RSOFT;
     }
+
+private:
+    // A binding of 0 or less is no key (a stored map key may be 0).
+    static bool Bound(int key, int binding) { return binding > 0 && key == binding; }
 };
 
 } // namespace Echowood::UI

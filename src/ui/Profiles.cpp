@@ -1,15 +1,61 @@
 #include "ui/Profiles.h"
 
+#include "Dirs.h"
+#include "Log.h"
+#include "kiln/registry/Registry.h"
+#include "kiln/vfs/Vfs.h"
 #include "logic/PlayManager.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
 #include "ui/UiSounds.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace Echowood::UI {
 
 namespace {
 
 constexpr int kMaxVolume = 10;
+// Stored key codes above this are no key of the engine's.
+constexpr int kMaxKeyCode = Kiln::kKeyCodeCount - 1;
+
+const Kiln::NarrowString kRoot = "/profiles";
+
+// "/profiles/2" + "/settings/sound/music" and the like.
+Kiln::NarrowString ProfilePath(int position, const char* below) {
+    return kRoot + "/" + std::to_string(position) + below;
+}
+
+// Where a profile's ints are kept, each with the value a missing key reads as.
+struct IntField {
+    const char* path;
+    int Profile::*field;
+    int fallback; // for a value out of range; 0 keeps what was read
+    bool isKey;   // a key code (missing reads as 0) rather than a volume or counter (missing: -1)
+};
+
+const IntField kIntFields[] = {
+    {"/settings/active", &Profile::active, 0, false},
+    {"/settings/sound/ambient", &Profile::ambient, 8, false},
+    {"/settings/sound/dialog", &Profile::dialog, 9, false},
+    {"/settings/sound/music", &Profile::music, 8, false},
+    {"/settings/sound/sfx", &Profile::sfx, 8, false},
+    {"/settings/sound/ui", &Profile::ui, 8, false},
+    {"/settings/timesIntroductionPlayed", &Profile::timesIntroductionPlayed, 0, false},
+    {"/settings/keyboard/leftKey", &Profile::leftKey, Kiln::KEY_SPACE, true},
+    {"/settings/keyboard/rightKey", &Profile::rightKey, Kiln::KEY_ESCAPE, true},
+    {"/settings/keyboard/helpKey", &Profile::helpKey, Kiln::KEY_H, true},
+    {"/settings/keyboard/mapKey", &Profile::mapKey, 0, true}, // no fallback: KEY_M still works
+    {"/settings/keyboard/eqKey", &Profile::eqKey, Kiln::KEY_C, true},
+    {"/settings/keyboard/repeatKey", &Profile::repeatKey, Kiln::KEY_R, true},
+};
+
+bool IsVolume(const IntField& field) {
+    return field.field == &Profile::ambient || field.field == &Profile::dialog ||
+           field.field == &Profile::music || field.field == &Profile::sfx || field.field == &Profile::ui;
+}
 
 } // namespace
 
@@ -24,6 +70,81 @@ Profile Profiles::NewProfile(const Logic::ID& label) const {
     const Sound::UiSound* entry = catalogue.FindUiLabel(label);
     profile.name = entry ? entry->name : Kiln::WideString(UiSounds::kWrongDialogId);
     return profile;
+}
+
+void Profiles::Load(Kiln::Registry& settings) {
+    registry = &settings;
+    const Kiln::NarrowString file = USER_ROOT + kFile;
+    const bool exists = Kiln::Vfs::Open(file) != nullptr;
+    int counter = 0;
+    // Only a file of exactly three profiles is taken; any other count gives new ones, so a
+    // counter of any size is never walked.
+    if (!registry->LoadFromFile(file, false, "") || !registry->GetInt(kRoot + "/counter", counter) ||
+        counter != kCount) {
+        LoadDefaults();
+        if (exists) {
+            KeepDamagedFile();
+        }
+        return;
+    }
+    profiles.clear();
+    activeIndex = 0;
+    for (int position = 1; position <= kCount; ++position) {
+        profiles.push_back(ReadProfile(position));
+    }
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        if (profiles[i].active == 1) {
+            activeIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    ApplyVolumes();
+}
+
+void Profiles::KeepDamagedFile() {
+    const std::filesystem::path native = Dirs::UserDataDir() + kFile;
+    std::error_code error;
+    std::filesystem::rename(native, native.string() + kDamagedSuffix, error);
+    Log(LogLevel::Error, "FILE ERROR Profiles could not be read, new ones made; the old file is kept as: (" +
+                             std::string(kFile) + kDamagedSuffix + ")");
+}
+
+Profile Profiles::ReadProfile(int position) const {
+    Profile profile;
+    Kiln::NarrowString name;
+    registry->GetString(ProfilePath(position, "/name"), name);
+    profile.name = Kiln::Utf8ToWide(name);
+    for (const IntField& field : kIntFields) {
+        int value = field.isKey ? 0 : -1;
+        registry->GetInt(ProfilePath(position, field.path), value);
+        if (field.isKey) {
+            if ((value <= 0 || value > kMaxKeyCode) && field.fallback != 0) {
+                value = field.fallback;
+            }
+        } else if (IsVolume(field) && (value < 0 || value > kMaxVolume)) {
+            value = field.fallback;
+        }
+        profile.*field.field = value;
+    }
+    return profile;
+}
+
+void Profiles::WriteProfile(int position, const Profile& profile) {
+    for (const IntField& field : kIntFields) {
+        registry->SetInt(ProfilePath(position, field.path), profile.*field.field);
+    }
+    registry->SetString(ProfilePath(position, "/name"), Kiln::WideToUtf8(profile.name));
+}
+
+bool Profiles::SaveAll() {
+    if (!registry) {
+        return false;
+    }
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        WriteProfile(static_cast<int>(i) + 1, profiles[i]);
+    }
+    registry->SetInt(kRoot + "/counter", static_cast<int>(profiles.size()));
+    return registry->SaveToFile(USER_ROOT + kFile, kRoot);
 }
 
 void Profiles::LoadDefaults() {
@@ -63,6 +184,7 @@ void Profiles::SetActive(int index) {
         profile.active = 0;
     }
     profiles[static_cast<size_t>(index)].active = 1;
+    SaveAll();
 }
 
 bool Profiles::IsActive(const Logic::ID& label) const {

@@ -7,6 +7,10 @@
 #include <array>
 #include <vector>
 
+namespace Kiln {
+class Registry;
+}
+
 namespace Echowood::Logic {
 class PlayManager;
 }
@@ -20,17 +24,31 @@ namespace Echowood::UI {
 
 // The three player profiles: loaded at start-up, their volumes applied to the sound player,
 // changed by the volume and profile screens, and written back to "profiles/Profiles.xml" in the
-// user's data folder. Main thread only.
+// user's data folder (as the registry's subtree "/profiles"). Main thread only.
+//
+// The file is written when a profile is chosen, when the volume screen is left and at an orderly
+// exit, each time beside the old one and renamed into place, so that neither a crash nor a kill
+// loses more than the change in progress. A file that exists but gives no three profiles is kept
+// as "Profiles.xml.damaged" rather than overwritten.
 class Profiles : public Logic::ProfileView {
 public:
     enum class Volume { Ambient, Music, Dialog, Sfx, Ui };
 
     static constexpr int kCount = 3;
+    static constexpr const char* kFile = "profiles/Profiles.xml"; // in the user's data folder
+    static constexpr const char* kDamagedSuffix = ".damaged";
 
-    // Neither collaborator is used before Load.
+    // None of the collaborators is used before Load.
     Profiles(Sound::SoundPlayer& soundPlayer, const Sound::SoundManager& catalogue,
              Logic::PlayManager& playManager);
 
+    // Reads the profiles from the file into `registry` (which is kept for the saves) and from
+    // there into the store; three new profiles when the file is missing or gives no three
+    // profiles; out-of-range values take their fallbacks. Then applies the active volumes.
+    void Load(Kiln::Registry& registry);
+    // Writes the three profiles to the registry and the "/profiles" subtree to the file; false
+    // when it could not be written or nothing was loaded.
+    bool SaveAll();
     // Three new profiles, named from the catalogue, none active; the first one's settings apply.
     void LoadDefaults();
 
@@ -42,8 +60,8 @@ public:
     int ActiveIndex() const { return activeIndex; }
     const std::vector<Profile>& All() const { return profiles; }
 
-    // Makes profile `index` (0 to 2) the only active one, applies its volumes and forgets the game
-    // in progress. Ignored outside the range.
+    // Makes profile `index` (0 to 2) the only active one, applies its volumes, forgets the game
+    // in progress and writes the profiles. Ignored outside the range.
     void SetActive(int index);
     // Whether the profile at `label`'s position among Labels() is the active one.
     bool IsActive(const Logic::ID& label) const;
@@ -63,11 +81,17 @@ public:
 
 private:
     Profile NewProfile(const Logic::ID& label) const;
+    // Profile `position` (1 to 3) from the registry, with fallbacks for values out of range.
+    Profile ReadProfile(int position) const;
+    // Renames the file that could not be read, and says so once.
+    void KeepDamagedFile();
+    void WriteProfile(int position, const Profile& profile);
     int* VolumeField(Volume volume);
 
     Sound::SoundPlayer& soundPlayer;
     const Sound::SoundManager& catalogue;
     Logic::PlayManager& playManager;
+    Kiln::Registry* registry = nullptr; // given by Load
     std::array<Logic::ID, kCount> labels;
     std::vector<Profile> profiles;
     int activeIndex = 0;

@@ -28,7 +28,10 @@ struct FakePlayManager : GameEndListener {
 };
 
 struct FakeAppState : StateRequester {
-    void SetState(int state) override { states.push_back(state); }
+    bool SetState(int state) override {
+        states.push_back(state);
+        return true;
+    }
     std::vector<int> states;
 };
 

@@ -69,12 +69,13 @@ std::vector<std::string> HeardLog::Of(const std::string& kind) const {
 }
 
 UiRig::UiRig(const std::vector<std::string>& labels)
-    : appState(ui, playManager), ui({appState, player, catalogue, profiles, playManager, savedGames},
-                                    [this](Echowood::UI::UIManager& manager) {
-                                        if (builder) {
-                                            builder(manager);
-                                        }
-                                    }) {
+    : story({profiles, appState, [] { return 0; }}), appState(ui, playManager),
+      ui({appState, player, catalogue, profiles, playManager, story.savedGames},
+         [this](Echowood::UI::UIManager& manager) {
+             if (builder) {
+                 builder(manager);
+             }
+         }) {
     TestContent::MountContent(content.Path());
     Write("res/res/xml/fade.xml", "<fade><fade_in>0.05</fade_in><fade_out>0.05</fade_out></fade>");
     Write("res/res/xml/ui_splash_screens.xml",
@@ -102,8 +103,6 @@ UiRig::UiRig(const std::vector<std::string>& labels)
     for (const std::string& label : labels) {
         Label(label);
     }
-    playManager.SetSoundPlayer(&player);
-    player.SetMixer(sound.mixer);
     player.SetObserver(&heard);
 }
 
@@ -141,9 +140,9 @@ void UiRig::Label(const std::string& id, const std::string& text) {
 
 void UiRig::Start(Echowood::UI::UIManager::ScreenBuilder screens) {
     builder = std::move(screens);
-    catalogue.LoadAll();
-    profiles.LoadDefaults();
-    log.Clear(); // the lists the tests leave out
+    story.Load(sound.mixer);
+    log.Clear(); // the lists and the story the tests leave out
+    profiles.Load(*registry);
     ui.Initialize();
 }
 

@@ -2,11 +2,9 @@
 
 #include "SoundRig.h"
 #include "TestContent.h"
-#include "logic/PlayManager.h"
-#include "logic/SavedGames.h"
-#include "sound/SoundManager.h"
+#include "kiln/registry/Registry.h"
 #include "sound/SoundObserver.h"
-#include "sound/SoundPlayer.h"
+#include "story/StorySet.h"
 #include "ui/AppState.h"
 #include "ui/Profiles.h"
 #include "ui/UIManager.h"
@@ -33,8 +31,16 @@ public:
     std::vector<std::string> entries;
 };
 
-// The interface on a small content folder of the test's own, with the real catalogue, sound
-// player (pulled by a mixer without output), play manager, profiles and application state.
+// A machine of 1280 × 800 for the registry's /machine keys.
+struct Machine : Kiln::MachineInfo {
+    int GetScreenWidth() const override { return 1280; }
+    int GetScreenHeight() const override { return 800; }
+    int GetOrientationCode() const override { return 1; }
+};
+
+// The interface on a small content folder of the test's own, with the real story set (catalogue,
+// sound player pulled by a mixer without output, play manager), profiles in a registry, and the
+// application state.
 //
 // The content: spoken labels (each a short WAV) for every identifier in `labels`, the five
 // dings and "ui_music/main_theme", menu row pictures of 200 × 40 ("res/images/menu/row.png",
@@ -51,8 +57,8 @@ public:
     void Png(const std::string& path, int width, int height);
     void Label(const std::string& id, const std::string& text = "");
 
-    // Loads the catalogue and the profiles, builds the screens (the splashes and what `builder`
-    // adds) and lays them out.
+    // Loads the catalogue (and the story, when there is one) and the profiles, builds the screens
+    // (the splashes and what `builder` adds) and lays them out.
     void Start(Echowood::UI::UIManager::ScreenBuilder builder);
 
     // One 1/60 s frame as the game runs it: the interface, then the sound player.
@@ -71,10 +77,12 @@ public:
     TestContent::TempFolder content;
     TestContent::LogRecorder log;
     TestContent::SoundRig sound;
-    Echowood::Sound::SoundManager catalogue;
-    Echowood::Sound::SoundPlayer player{catalogue};
-    Echowood::Logic::PlayManager playManager;
-    Echowood::Logic::SavedGames savedGames{nullptr, nullptr, nullptr};
+    Machine machine;
+    Kiln::SmartPtr<Kiln::Registry> registry = Kiln::MakeShared<Kiln::Registry>(machine);
+    Echowood::StorySet story;
+    Echowood::Sound::SoundManager& catalogue = story.soundManager;
+    Echowood::Sound::SoundPlayer& player = story.soundPlayer;
+    Echowood::Logic::PlayManager& playManager = story.playManager;
     Echowood::UI::Profiles profiles{player, catalogue, playManager};
     Echowood::AppState appState;
     Echowood::UI::UIManager ui;

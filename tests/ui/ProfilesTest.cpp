@@ -1,0 +1,303 @@
+#include "Dirs.h"
+#include "UiRig.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using Echowood::UI::Profile;
+using Echowood::UI::Profiles;
+using Volume = Profiles::Volume;
+
+const std::vector<std::string> kLabels = {"Profile_screen/menu/profile_1", "Profile_screen/menu/profile_2",
+                                          "Profile_screen/menu/profile_3"};
+
+// "2/settings/sound/music" → 15: what a stored file holds; every other value of three complete
+// profiles is a new profile's.
+using Stored = std::map<std::string, int>;
+
+class ProfilesTest : public testing::Test {
+protected:
+    std::filesystem::path File() const { return Echowood::Dirs::UserDataDir() + Profiles::kFile; }
+
+    // Writes a profiles file of three profiles named Ann, Bo and Cy with new-profile values,
+    // except where `changes` says otherwise (-1000 leaves the value out).
+    void WriteProfiles(const Stored& changes, int counter = 3) {
+        UiTest::Machine machine;
+        Kiln::Registry registry(machine);
+        const char* names[] = {"Ann", "Bo", "Cy"};
+        const Profile defaults;
+        const std::pair<const char*, int> values[] = {
+            {"settings/active", 0},
+            {"settings/sound/ambient", defaults.ambient},
+            {"settings/sound/dialog", defaults.dialog},
+            {"settings/sound/music", defaults.music},
+            {"settings/sound/sfx", defaults.sfx},
+            {"settings/sound/ui", defaults.ui},
+            {"settings/timesIntroductionPlayed", 0},
+            {"settings/keyboard/leftKey", defaults.leftKey},
+            {"settings/keyboard/rightKey", defaults.rightKey},
+            {"settings/keyboard/helpKey", defaults.helpKey},
+            {"settings/keyboard/mapKey", defaults.mapKey},
+            {"settings/keyboard/eqKey", defaults.eqKey},
+            {"settings/keyboard/repeatKey", defaults.repeatKey},
+        };
+        for (int i = 1; i <= 3; ++i) {
+            registry.SetString("/profiles/" + std::to_string(i) + "/name", names[i - 1]);
+            for (const auto& [path, value] : values) {
+                const std::string key = std::to_string(i) + "/" + path;
+                const auto change = changes.find(key);
+                const int stored = change == changes.end() ? value : change->second;
+                if (stored != -1000) {
+                    registry.SetInt("/profiles/" + key, stored);
+                }
+            }
+        }
+        registry.SetInt("/profiles/counter", counter);
+        ASSERT_TRUE(registry.SaveToFile(Echowood::USER_ROOT + Profiles::kFile, "/profiles"));
+    }
+
+    std::string Read(const std::filesystem::path& file) const {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    void Load() { rig.Start({}); }
+
+    // The store of a new run, loaded from the file into a new registry.
+    struct NextRun {
+        explicit NextRun(UiTest::UiRig& rig) : profiles(rig.player, rig.catalogue, rig.playManager) {
+            profiles.Load(registry);
+        }
+        UiTest::Machine machine;
+        Kiln::Registry registry{machine};
+        Profiles profiles;
+    };
+
+    UiTest::UiRig rig{kLabels};
+};
+
+TEST_F(ProfilesTest, AFirstRunHasThreeNewProfiles) {
+    Load();
+    const std::vector<Profile>& all = rig.profiles.All();
+    ASSERT_EQ(all.size(), 3u);
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].name, Kiln::Utf8ToWide(kLabels[i]));
+        EXPECT_EQ(all[i].active, 0);
+        EXPECT_EQ(std::tie(all[i].music, all[i].ambient, all[i].dialog, all[i].sfx, all[i].ui),
+                  std::make_tuple(8, 8, 9, 8, 8));
+        EXPECT_EQ(std::tie(all[i].leftKey, all[i].rightKey, all[i].helpKey, all[i].mapKey, all[i].eqKey,
+                           all[i].repeatKey),
+                  std::make_tuple(27, 9, 42, 47, 37, 52));
+    }
+    EXPECT_EQ(rig.profiles.ActiveIndex(), 0);
+    EXPECT_EQ(rig.profiles.CurrentProfileName(), Kiln::Utf8ToWide(kLabels[0]));
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    EXPECT_TRUE(rig.log.Lines().empty());
+}
+
+struct StoredCase {
+    const char* name;
+    Stored stored;
+    int position; // of the profile checked, 1 to 3
+    std::vector<std::pair<int Profile::*, int>> loaded;
+};
+
+class StoredProfileTest : public ProfilesTest, public testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredProfileTest, ValuesOutOfRangeTakeTheirFallbacks) {
+    const StoredCase& c = GetParam();
+    WriteProfiles(c.stored);
+    Load();
+    const Profile& profile = rig.profiles.All()[static_cast<size_t>(c.position - 1)];
+    for (const auto& [field, value] : c.loaded) {
+        EXPECT_EQ(profile.*field, value);
+    }
+    EXPECT_TRUE(rig.log.Lines().empty());
+}
+
+constexpr int kMissing = -1000;
+
+const StoredCase kStored[] = {
+    {"MusicFifteen", {{"2/settings/sound/music", 15}}, 2, {{&Profile::music, 8}, {&Profile::ambient, 8}}},
+    {"VolumesOutOfRange",
+     {{"1/settings/sound/ambient", -1},
+      {"1/settings/sound/dialog", 11},
+      {"1/settings/sound/sfx", kMissing},
+      {"1/settings/sound/ui", 0}},
+     1,
+     {{&Profile::ambient, 8}, {&Profile::dialog, 9}, {&Profile::sfx, 8}, {&Profile::ui, 0}}},
+    {"KeyboardMissing",
+     {{"3/settings/keyboard/leftKey", kMissing},
+      {"3/settings/keyboard/rightKey", kMissing},
+      {"3/settings/keyboard/helpKey", kMissing},
+      {"3/settings/keyboard/mapKey", kMissing},
+      {"3/settings/keyboard/eqKey", kMissing},
+      {"3/settings/keyboard/repeatKey", kMissing}},
+     3,
+     {{&Profile::leftKey, 27},
+      {&Profile::rightKey, 8},
+      {&Profile::helpKey, 42},
+      {&Profile::eqKey, 37},
+      {&Profile::repeatKey, 52},
+      {&Profile::mapKey, 0}}},
+    {"KeysOutOfRange",
+     {{"1/settings/keyboard/leftKey", 69},
+      {"1/settings/keyboard/helpKey", -4},
+      {"1/settings/keyboard/eqKey", 68},
+      {"1/settings/keyboard/mapKey", 99}},
+     1,
+     {{&Profile::leftKey, 27}, {&Profile::helpKey, 42}, {&Profile::eqKey, 68}, {&Profile::mapKey, 99}}},
+    {"CountersKept",
+     {{"2/settings/timesIntroductionPlayed", 4}, {"2/settings/active", 1}},
+     2,
+     {{&Profile::timesIntroductionPlayed, 4}, {&Profile::active, 1}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredProfileTest, testing::ValuesIn(kStored),
+                         [](const testing::TestParamInfo<StoredCase>& param) { return param.param.name; });
+
+TEST_F(ProfilesTest, TheFirstActiveProfileIsCurrentAndItsVolumesPlay) {
+    // Profile 3 is active with the interface sounds at full level.
+    WriteProfiles({{"2/settings/active", 0}, {"3/settings/active", 1}, {"3/settings/sound/ui", 10}});
+    Load();
+    EXPECT_EQ(rig.profiles.ActiveIndex(), 2);
+    EXPECT_EQ(rig.profiles.CurrentProfileName(), u"Cy");
+    // The first ding is heard at its own level (100), not a quarter of it as at level 8.
+    rig.player.SetUiSfx(Echowood::Logic::ID(u"ui_sfx/ding_select"));
+    rig.Run(0.3);
+    EXPECT_GT(rig.sound.Count(100), 0u);
+    EXPECT_EQ(rig.sound.Count(25), 0u);
+}
+
+TEST_F(ProfilesTest, ChoosingAProfileWritesItAsTheOnlyActiveOne) {
+    WriteProfiles({{"1/settings/active", 1}});
+    Load();
+    ASSERT_EQ(rig.profiles.ActiveIndex(), 0);
+    rig.playManager.SetGameInProgress(true);
+    rig.profiles.SetActive(2);
+    EXPECT_FALSE(rig.playManager.IsGameInProgress());
+    EXPECT_TRUE(rig.profiles.IsActive(Echowood::Logic::ID::FromUtf8(kLabels[2])));
+    EXPECT_FALSE(rig.profiles.IsActive(Echowood::Logic::ID::FromUtf8(kLabels[0])));
+
+    // What the file says now, as the next run reads it.
+    UiTest::Machine machine;
+    Kiln::Registry stored(machine);
+    ASSERT_TRUE(stored.LoadFromFile(Echowood::USER_ROOT + Profiles::kFile, false, ""));
+    for (int i = 1; i <= 3; ++i) {
+        int active = -1;
+        ASSERT_TRUE(stored.GetInt("/profiles/" + std::to_string(i) + "/settings/active", active));
+        EXPECT_EQ(active, i == 3 ? 1 : 0) << i;
+    }
+}
+
+TEST_F(ProfilesTest, AVolumeChangeSavedSurvivesARunThatNeverEnds) {
+    Load();
+    EXPECT_TRUE(rig.profiles.DecreaseVolume(Volume::Music));
+    ASSERT_TRUE(rig.profiles.SaveAll()); // as leaving the volume screen does
+    // The process is killed here: nothing else is written. The next run reads the change.
+    NextRun next(rig);
+    EXPECT_EQ(next.profiles.All()[0].music, 7);
+    // The file is the registry's, with the name kept as UTF-8.
+    const std::string text = Read(File());
+    EXPECT_NE(text.find("\t<node name=\"/profiles\">\n"), std::string::npos);
+    EXPECT_NE(text.find("<key name=\"music\" type=\"int\">7</key>"), std::string::npos);
+    EXPECT_NE(text.find("<key name=\"counter\" type=\"int\">3</key>"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(File().string() + ".part"));
+}
+
+TEST_F(ProfilesTest, VolumesStepWithinZeroToTen) {
+    Load();
+    Profile& profile = *rig.profiles.ActiveProfile();
+    profile.ambient = 10;
+    profile.sfx = 0;
+    EXPECT_FALSE(rig.profiles.IncreaseVolume(Volume::Ambient));
+    EXPECT_TRUE(rig.profiles.DecreaseVolume(Volume::Ambient));
+    EXPECT_EQ(rig.profiles.GetVolume(Volume::Ambient), 9);
+    EXPECT_FALSE(rig.profiles.DecreaseVolume(Volume::Sfx));
+    EXPECT_TRUE(rig.profiles.IncreaseVolume(Volume::Sfx));
+    EXPECT_EQ(rig.profiles.GetVolume(Volume::Sfx), 1);
+    EXPECT_TRUE(rig.profiles.IncreaseVolume(Volume::Dialog));
+    EXPECT_EQ(rig.profiles.GetVolume(Volume::Dialog), 10);
+}
+
+TEST_F(ProfilesTest, AFileThatGivesNoThreeProfilesIsKeptBesideTheNewOne) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"NotXml", "<registry><node name=\"/profiles\">"},
+        {"NotARegistry", "<settings/>"},
+        {"NoCounter", ""},
+        {"TwoProfiles", ""},
+    };
+    Load();
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        rig.log.Clear();
+        std::filesystem::remove(File().string() + Profiles::kDamagedSuffix);
+        if (!text.empty()) {
+            TestContent::WriteText(File(), text);
+        } else {
+            WriteProfiles({{"1/settings/sound/music", 3}}, std::string(name) == "TwoProfiles" ? 2 : 3);
+            if (std::string(name) == "NoCounter") {
+                std::string stored = Read(File());
+                const size_t counter = stored.find("\t\t<key name=\"counter\"");
+                stored.erase(counter, stored.find('\n', counter) + 1 - counter);
+                TestContent::WriteText(File(), stored);
+            }
+        }
+        const std::string original = Read(File());
+        NextRun run(rig);
+        EXPECT_EQ(run.profiles.All()[0].music, 8);
+        EXPECT_EQ(rig.log.Count("FILE ERROR Profiles could not be read"), 1);
+        EXPECT_EQ(rig.log.Lines().size(), 1u);
+        EXPECT_EQ(Read(File().string() + Profiles::kDamagedSuffix), original);
+        EXPECT_FALSE(std::filesystem::exists(File()));
+        ASSERT_TRUE(run.profiles.SaveAll());
+        EXPECT_EQ(Read(File().string() + Profiles::kDamagedSuffix), original);
+        std::filesystem::remove(File());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProfileKeys, EachBindingHasItsFixedAlternatives) {
+    Profile profile;
+    profile.rightKey = Kiln::KEY_Q;
+    profile.mapKey = 0; // a stored 0: only the fixed key is left
+    struct Case {
+        int key;
+        bool back, backOnPlay, help, map, equipment, repeat, gameMenu;
+    };
+    const Case cases[] = {
+        {Kiln::KEY_Q, true, true, false, false, false, false, false},
+        {Kiln::KEY_ESCAPE, true, true, false, false, false, false, false},
+        {Kiln::KEY_BACK, false, false, false, false, false, false, false}, // rebound away
+        {Kiln::KEY_RSOFT, true, false, false, false, false, true, false},  // repeats on the play screen
+        {Kiln::KEY_LSOFT, false, false, false, false, false, false, true},
+        {Kiln::KEY_SPACE, false, false, false, false, false, false, true},
+        {Kiln::KEY_H, false, false, true, false, false, false, false},
+        {Kiln::KEY_M, false, false, false, true, false, false, false},
+        {Kiln::KEY_C, false, false, false, false, true, false, false},
+        {Kiln::KEY_R, false, false, false, false, false, true, false},
+        {Kiln::KEY_INVALID, false, false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Kiln::KeyCodeToName(c.key));
+        EXPECT_EQ(profile.IsBackKey(c.key), c.back);
+        EXPECT_EQ(profile.IsBackKey(c.key, true), c.backOnPlay);
+        EXPECT_EQ(profile.IsHelpKey(c.key), c.help);
+        EXPECT_EQ(profile.IsMapKey(c.key), c.map);
+        EXPECT_EQ(profile.IsEquipmentKey(c.key), c.equipment);
+        EXPECT_EQ(profile.IsRepeatKey(c.key), c.repeat);
+        EXPECT_EQ(profile.IsGameMenuKey(c.key), c.gameMenu);
+    }
+}
+
+} // namespace
