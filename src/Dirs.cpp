@@ -5,9 +5,13 @@
 #include "kiln/vfs/PakMount.h"
 #include "kiln/vfs/Vfs.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iterator>
+#include <map>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +103,25 @@ NarrowString Dirs::UserDataDir() {
         }
     }
     return user + "/";
+}
+
+bool Dirs::ClaimUserData(const NarrowString& folder) {
+    // The descriptors stay open for the life of the process: closing one would let the lock go.
+    static std::map<NarrowString, int> held;
+    if (held.count(folder) != 0) {
+        return true;
+    }
+    const int descriptor = open((folder + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        return true;
+    }
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const bool inUse = errno == EWOULDBLOCK;
+        close(descriptor);
+        return !inUse;
+    }
+    held[folder] = descriptor;
+    return true;
 }
 
 void Dirs::MountContent(const NarrowString& dataFolder, ContentSource source,

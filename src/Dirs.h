@@ -34,6 +34,15 @@ bool CheckFile(const NarrowString& path);
 // reported: later writes there fail quietly). The returned native path ends with "/".
 NarrowString UserDataDir();
 
+// Claims the user data folder `folder` (ending with "/") for this process until it ends, so
+// that a second copy of the game, or of storywalk, on the same folder finds it in use instead of
+// writing over the first one's saves and profiles. True when this process now holds the folder
+// (or already did); false when another process holds it. A folder where the claim cannot even be
+// recorded (no lock file can be made there) is not refused: the writes will report what is wrong.
+// The claim is a lock on the file ".lock" in the folder, which the system lets go of when the
+// process ends in any way, so a crashed copy never leaves the folder claimed.
+bool ClaimUserData(const NarrowString& folder);
+
 // Mounts the content archives of `dataFolder` (the game's is "data/" in the working directory;
 // any other ends with "/"), then the native folder `userDataFolder` (ending with "/") at USER_ROOT
 // with flags 2. The game gives no user data folder and so mounts UserDataDir(); tools that must

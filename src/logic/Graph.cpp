@@ -114,4 +114,12 @@ StoryPosition Graph::StartPosition() const {
     return StoryPosition{scene->id, plotNode->id, node->id};
 }
 
+const Location* Graph::FindLocation(const LocationRef& ref) const {
+    if (!ref.owner.IsValid()) {
+        return globalMap.FindLocation(ref.location);
+    }
+    const SceneNode* scene = FindScene(ref.owner);
+    return scene ? scene->map.FindLocation(ref.location) : nullptr;
+}
+
 } // namespace Echowood::Logic

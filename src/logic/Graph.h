@@ -45,6 +45,9 @@ public:
     // The same search in the map of the scene that FindSceneByName gives.
     LocationRef FindSceneLocation(const Kiln::NarrowString& sceneName,
                                   const Kiln::NarrowString& locationName) const;
+    // The location `ref` names: in the global map for the empty owner, else in that scene's
+    // map. Null when either is missing.
+    const Location* FindLocation(const LocationRef& ref) const;
     // The start scene, its start plot node and that node's start interaction node; all three
     // empty when any of them is missing.
     StoryPosition StartPosition() const;

@@ -9,6 +9,7 @@
 #include "logic/WeightedDialog.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace Echowood::Logic {
@@ -16,7 +17,9 @@ namespace Echowood::Logic {
 namespace {
 
 const ID kLoadGameDone = ID(u"Game_menu_screen/load_game_done");
+const ID kLoadGameFailed = ID(u"Game_menu_screen/load_game_failed");
 const ID kSaveGameDone = ID(u"Game_menu_screen/save_game_done");
+const ID kSaveGameFailed = ID(u"Game_menu_screen/save_game_failed");
 
 Kiln::NarrowString Utf8(const ID& id) {
     return Kiln::WideToUtf8(id.text);
@@ -163,6 +166,7 @@ void PlayManager::Update(int32_t dt) {
 
 void PlayManager::ResetGame() {
     state = EnterNode;
+    silentSteps = 0;
     nodeChanged = true;
     gameInProgress = true;
     tryAgainOffered = false;
@@ -180,42 +184,51 @@ void PlayManager::NewGame() {
     views.playScreen->SetSpeakTitleOnEnter(false);
 }
 
-void PlayManager::ContinueGame() {
+bool PlayManager::ContinueGame() {
     if (gameInProgress && !gameEnded) {
-        return;
+        return true;
     }
-    const bool tryAgain = gameEnded;
-    if (tryAgain ? !savedGames.TryAgainSaveExists() : !savedGames.AutoSaveExists()) {
-        return;
+    const char* fileName = gameEnded ? SavedGames::kTryAgainSave : SavedGames::kAutoSave;
+    if (!savedGames.Exists(fileName)) {
+        return false;
+    }
+    std::optional<GameSave> save = savedGames.Load(fileName);
+    if (!save) {
+        soundPlayer.QueueUiLabel(kLoadGameFailed);
+        return false;
     }
     gameState.Equipment().Reset();
-    if (tryAgain) {
-        savedGames.ReadTryAgainSave();
-    } else {
-        savedGames.ReadAutoSave();
-    }
+    savedGames.Apply(*save);
     ResetGame();
     // What was heard before belongs to another walk.
     history.clear();
     historyStale = false;
+    return true;
 }
 
-void PlayManager::LoadGame() {
+bool PlayManager::LoadGame() {
     if (!savedGames.SaveExists()) {
-        return;
+        return false;
+    }
+    std::optional<GameSave> save = savedGames.Load(SavedGames::kSave);
+    if (!save) {
+        soundPlayer.QueueUiLabel(kLoadGameFailed);
+        return false;
     }
     gameState.Equipment().Reset();
     gameState.ClearRevealed();
-    savedGames.ReadSave();
+    savedGames.Apply(*save);
     ResetGame();
     soundPlayer.QueueUiLabel(kLoadGameDone);
     history.clear();
     historyStale = false;
+    return true;
 }
 
-void PlayManager::SaveGame() {
-    savedGames.WriteSave();
-    soundPlayer.QueueUiLabel(kSaveGameDone);
+bool PlayManager::SaveGame() {
+    const bool saved = savedGames.WriteSave() == SavedGames::WriteResult::Written;
+    soundPlayer.QueueUiLabel(saved ? kSaveGameDone : kSaveGameFailed);
+    return saved;
 }
 
 void PlayManager::EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) {
@@ -315,8 +328,10 @@ void PlayManager::EnterInteractionNode() {
 
     state = NodeDialog;
     if (nodeDialog.IsValid()) {
+        silentSteps = 0;
         history.emplace_back(nodeDialog, effects);
     } else {
+        ++silentSteps;
         OnSpeechFinished();
     }
 }
@@ -416,6 +431,7 @@ void PlayManager::ShowInteractions() {
     if (CheckEmptyInteraction()) {
         return;
     }
+    silentSteps = 0;
 
     for (const ID& id : offered) {
         views.menu->AddItem(*plotNode->FindInteraction(id));
@@ -441,6 +457,17 @@ bool PlayManager::CheckEmptyInteraction() {
         }
     }
     if (empty == 1 && full == 0) {
+        if (silentSteps >= kMaxSilentSteps) {
+            // The story goes round without a word or a choice: stop here, with nothing offered,
+            // where the player can still use the menus.
+            Log(LogLevel::Error, "PLOT ERROR Automatic steps go round without a word or a choice; stopped at "
+                                 "interaction node " +
+                                     Utf8(gameState.Current().InteractionNodeId()) + " of plot node " +
+                                     Utf8(gameState.Current().PlotNodeId()) + " in scene " +
+                                     Utf8(gameState.Current().Scene()));
+            offered.clear();
+            return false;
+        }
         selected = offered[0];
         state = Chosen;
         return true;
@@ -485,8 +512,10 @@ void PlayManager::EnterInteraction() {
 
     state = InteractionDialog;
     if (interaction && interactionDialog.IsValid()) {
+        silentSteps = 0;
         history.emplace_back(interactionDialog, effects);
     } else {
+        ++silentSteps;
         OnSpeechFinished();
     }
 }

@@ -82,11 +82,15 @@ public:
     // `dt` is the frame time in 16.16 fixed-point seconds.
     void Update(int32_t dt);
 
-    // The menus' commands.
+    // The menus' commands. Continue and load read the save whole and check it before anything
+    // changes: a damaged one changes nothing, speaks "Game_menu_screen/load_game_failed" and
+    // returns false (as does a missing one, which speaks nothing). Continue also returns true
+    // when a game simply goes on. Save speaks "Game_menu_screen/save_game_done" when the file
+    // was written and "Game_menu_screen/save_game_failed" (and returns false) when it was not.
     void NewGame();
-    void ContinueGame();
-    void LoadGame();
-    void SaveGame();
+    bool ContinueGame();
+    bool LoadGame();
+    bool SaveGame();
     // Called by the AG library when a script ends the game.
     void EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) override;
     bool IsGameInProgress() const { return gameInProgress; }
@@ -132,6 +136,11 @@ private:
     void AddToLog(const ID& dialog);
     void ResetGame();
 
+    // Automatic steps in a row that neither speak nor offer a choice before the play manager
+    // takes the story for a silent cycle. A real story takes a handful at most; at one step a
+    // frame this is a few seconds.
+    static constexpr int kMaxSilentSteps = 256;
+
     int state = EnterNode;
     int savedState = EnterNode; // where Repeat returns to
 
@@ -158,6 +167,7 @@ private:
     bool tryAgainOffered = false;
     bool gameEnded = false;
     bool speechCounting = false; // the entry being spoken is a dialog
+    int silentSteps = 0;         // automatic steps in a row without a word or a choice
 };
 
 } // namespace Echowood::Logic

@@ -13,6 +13,11 @@ XmlWriter::XmlWriter(const Kiln::NarrowString& path, const char* rootName) {
     }
 }
 
+XmlWriter::XmlWriter(const char* rootName) {
+    text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    OpenElement(rootName);
+}
+
 XmlWriter::~XmlWriter() {
     if (file) {
         file->Write(text.data(), text.size());

@@ -20,6 +20,9 @@ public:
     // the root element `rootName`. A writer whose file could not be created builds its text and
     // drops it.
     XmlWriter(const Kiln::NarrowString& path, const char* rootName);
+    // Builds the document in memory only, for a caller that writes Text() itself and wants to
+    // know how that went.
+    explicit XmlWriter(const char* rootName);
     ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;

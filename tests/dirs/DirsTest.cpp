@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Echowood;
 namespace fs = std::filesystem;
@@ -134,6 +136,39 @@ TEST(Dirs, MountContentUsesFoldersOnlyWhenAsked) {
     EXPECT_TRUE(fs::exists(base + "own/saves/tool.xml"));
     EXPECT_FALSE(fs::exists(home.path / "share/Tarn_EN/user data/saves/tool.xml"));
     Kiln::Vfs::Shutdown();
+}
+
+// A second copy of the game finds the user data folder in use while the first runs, and free once
+// it has ended, however it ended.
+TEST(Dirs, AUserDataFolderIsClaimedByOneProcessAtATime) {
+    DataHome home;
+    const std::string folder = Dirs::UserDataDir();
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const char claimed = Dirs::ClaimUserData(folder) ? 'y' : 'n';
+        (void)!write(toParent[1], &claimed, 1);
+        char done = 0;
+        (void)!read(toChild[0], &done, 1);
+        _exit(0); // the claim ends with the process
+    }
+    char claimed = 0;
+    ASSERT_EQ(read(toParent[0], &claimed, 1), 1);
+    EXPECT_EQ(claimed, 'y');
+    EXPECT_FALSE(Dirs::ClaimUserData(folder));
+    fs::create_directories(home.path / "other");
+    EXPECT_TRUE(Dirs::ClaimUserData((home.path / "other").string() + "/")) << "another folder is free";
+    (void)!write(toChild[1], "x", 1);
+    waitpid(first, nullptr, 0);
+    EXPECT_TRUE(Dirs::ClaimUserData(folder));
+    EXPECT_TRUE(Dirs::ClaimUserData(folder)) << "a process may ask again";
+    for (int descriptor : {toParent[0], toParent[1], toChild[0], toChild[1]}) {
+        close(descriptor);
+    }
 }
 
 } // namespace

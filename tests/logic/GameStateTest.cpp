@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -225,8 +230,6 @@ TEST_F(SavedGamesTest, EmptyEquipmentAndNoPlacesWriteOnlyThePosition) {
 TEST_F(SavedGamesTest, ASaveReadsBackIntoAFreshStateAndTwiceAddsNothing) {
     state.SetPosition(ID(u"s1"), ID(u"p1"), ID(u"i1"));
     FillExample(state);
-    // Values that are markup in XML come back unchanged.
-    state.Equipment().AddItem(ID(u"g<&>"), ID(u"a&b"));
     saves.WriteTryAgainSave();
     objects.FindObject(ID(u"o2"), ID(u"g2"))->SetActive(false);
     objects.FindObject(ID(u"o1"), ID(u"g2"))->SetActive(true);
@@ -246,13 +249,11 @@ TEST_F(SavedGamesTest, ASaveReadsBackIntoAFreshStateAndTwiceAddsNothing) {
         std::vector<CharacterEquipmentManager::GroupEntry> groups;
         fresh.Equipment().Groups(groups);
         // Reading adds held objects only, so the emptied group g1 does not come back.
-        ASSERT_EQ(groups.size(), 2u);
+        ASSERT_EQ(groups.size(), 1u);
         EXPECT_EQ(groups[0].first, ID(u"g2"));
-        EXPECT_EQ(groups[1].first, ID(u"g<&>"));
         std::vector<ID> items;
         fresh.Equipment().Items(ID(u"g2"), items);
         EXPECT_EQ(items, (std::vector<ID>{ID(u"o1"), ID(u"o2")}));
-        EXPECT_TRUE(fresh.Equipment().HasItem(ID(u"g<&>"), ID(u"a&b")));
         EXPECT_FALSE(objects.FindObject(ID(u"o1"), ID(u"g2"))->IsActive());
         EXPECT_TRUE(objects.FindObject(ID(u"o2"), ID(u"g2"))->IsActive());
         EXPECT_EQ(fresh.Revealed(),
@@ -262,50 +263,172 @@ TEST_F(SavedGamesTest, ASaveReadsBackIntoAFreshStateAndTwiceAddsNothing) {
     EXPECT_TRUE(log.Errors().empty());
 }
 
-TEST_F(SavedGamesTest, DamagedSavesChangeNothingOrFallBack) {
+// A save that is no save of this story is refused whole: nothing of the game changes, one line
+// names the file and what is wrong, and the file is set aside where the menus no longer see it.
+TEST_F(SavedGamesTest, DamagedSavesChangeNothingAndAreSetAside) {
+    const std::string valid = "<game_save><scene_node>s1</scene_node><plot_node>p1</plot_node>"
+                              "<interaction_node>i3</interaction_node></game_save>";
+    struct Case {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"", "it is empty"},
+        {"<game_save><scene_node>s2</scene_node>", "it is not well-formed XML (line 1: no element found)"},
+        {"\xff\xfe garbage", "it is not well-formed XML (line 1: syntax error)"},
+        {"<game_save>\n<a></b>", "it is not well-formed XML (line 2: mismatched tag)"},
+        {"<other_root><scene_node>s1</scene_node><plot_node>p1</plot_node>"
+         "<interaction_node>i3</interaction_node></other_root>",
+         "its root element is other_root, not game_save"},
+        {"<game_save><plot_node>p1</plot_node><interaction_node>i3</interaction_node></game_save>",
+         "the story has no scene \"\""},
+        {"<game_save><scene_node>s9</scene_node><plot_node>p1</plot_node>"
+         "<interaction_node>i3</interaction_node></game_save>",
+         "the story has no scene \"s9\""},
+        {"<game_save><scene_node>s2</scene_node><plot_node>p1</plot_node>"
+         "<interaction_node>i3</interaction_node></game_save>",
+         "the story has no plot node \"p1\" in scene \"s2\""},
+        {"<game_save><scene_node>s1</scene_node><plot_node>p1</plot_node>"
+         "<interaction_node>i9</interaction_node></game_save>",
+         "the story has no interaction node \"i9\" in plot node \"p1\""},
+        {valid + "<!--" + std::string(SavedGames::kMaxSaveBytes, '-') + "-->",
+         "it is larger than a saved game can be"},
+    };
     state.SetPosition(ID(u"s1"), ID(u"p1"), ID(u"i1"));
-    state.RevealLocation(LocationRef{ID(), ID(u"l1")});
-    for (const char* text : {"", "<game_save><scene_node>s2</scene_node>", "\xff\xfe garbage", "<a></b>"}) {
-        std::ofstream(SavesFolder() / "Anna_save.xml", std::ios::binary) << text;
+    FillExample(state);
+    const LocationSet revealed = state.Revealed();
+    for (const Case& c : cases) {
+        std::ofstream(SavesFolder() / "Anna_save.xml", std::ios::binary) << c.text;
+        log.Clear();
         EXPECT_TRUE(saves.SaveExists());
-        EXPECT_FALSE(saves.ReadSave()) << text;
-        EXPECT_EQ(state.Current().Scene(), ID(u"s1"));
-        EXPECT_EQ(state.Revealed().size(), 1u);
+        EXPECT_FALSE(saves.Load(SavedGames::kSave)) << c.reason;
+        EXPECT_EQ(log.Errors(),
+                  std::vector<std::string>{"FILE ERROR Saved game user data/saves/Anna_save.xml "
+                                           "cannot be loaded: " +
+                                           std::string(c.reason) +
+                                           "; it is kept as user data/saves/Anna_save.xml.damaged"});
+        EXPECT_FALSE(saves.SaveExists()) << c.reason;
+        EXPECT_EQ(ReadFile(SavesFolder() / "Anna_save.xml.damaged"), c.text) << c.reason;
+        EXPECT_EQ(state.Current().InteractionNodeId(), ID(u"i1"));
+        EXPECT_EQ(state.Revealed(), revealed);
+        EXPECT_TRUE(state.Equipment().HasItem(ID(u"g2"), ID(u"o2")));
+        EXPECT_TRUE(objects.FindObject(ID(u"o2"), ID(u"g2"))->IsActive());
     }
-
-    // Missing values are reported and read as empty; an unreadable flag keeps the object's own;
-    // an item whose object the story lacks is still held.
-    objects.FindObject(ID(u"o2"), ID(u"g2"))->SetActive(true);
-    std::ofstream(SavesFolder() / "Anna_save.xml", std::ios::binary)
-        << "<other_root><plot_node>p1</plot_node><interaction_node>i2</interaction_node>"
-           "<group_list><group><id>g2</id><item_list>"
-           "<item><id>o2</id><is_active>maybe</is_active></item>"
-           "<item><id>o1</id></item>"
-           "<item><id>gone</id><is_active>true</is_active></item>"
-           "</item_list></group></group_list>"
-           "<location_list><location><id>l5</id></location></location_list></other_root>";
-    log.Clear();
-    EXPECT_TRUE(saves.ReadSave());
-    EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                                "XML ERROR String value missing: scene_node",
-                                "XML id value missing: scene_node",
-                                "XML Bool value missing: is_active",
-                                "XML ERROR String value missing: scene",
-                                "XML id value missing: scene",
-                            }));
-    EXPECT_FALSE(state.Current().Scene().IsValid());
-    EXPECT_EQ(state.Current().InteractionNodeId(), ID(u"i2"));
-    EXPECT_EQ(state.SavePoint().InteractionNodeId(), ID(u"i1"));
-    EXPECT_TRUE(objects.FindObject(ID(u"o2"), ID(u"g2"))->IsActive());
-    EXPECT_FALSE(objects.FindObject(ID(u"o1"), ID(u"g2"))->IsActive());
-    EXPECT_TRUE(state.Equipment().HasItem(ID(u"g2"), ID(u"gone")));
-    EXPECT_EQ(state.Revealed().count(LocationRef{ID(), ID(u"l5")}), 1u);
 
     // An absent save reads as nothing at all.
     log.Clear();
     EXPECT_FALSE(saves.ReadAutoSave());
     EXPECT_FALSE(saves.AutoSaveExists());
     EXPECT_TRUE(log.Errors().empty());
+}
+
+// Objects and places the story does not have are dropped, each said once, and so are never
+// written back; an unreadable flag keeps the object's own.
+TEST_F(SavedGamesTest, WhatTheStoryLacksIsDroppedFromASave) {
+    objects.FindObject(ID(u"o2"), ID(u"g2"))->SetActive(true);
+    std::ofstream(SavesFolder() / "Anna_save.xml", std::ios::binary)
+        << "<game_save><scene_node>s1</scene_node><plot_node>p1</plot_node><interaction_node>i3</"
+           "interaction_node>"
+           "<group_list><group><id>g2</id><item_list>"
+           "<item><id>o2</id><is_active>maybe</is_active></item>"
+           "<item><id>o1</id></item>"
+           "<item><id>gone</id><is_active>true</is_active></item>"
+           "</item_list></group>"
+           "<group><id>g&lt;&amp;&gt;</id><item_list><item><id>o1</id></item></item_list></group></"
+           "group_list>"
+           "<location_list><location><scene /><id>l1</id></location>"
+           "<location><scene /><id>l5</id></location>"
+           "<location><scene>s2</scene><id>l2</id></location></location_list></game_save>";
+    ASSERT_TRUE(saves.ReadSave());
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{
+                  "FILE ERROR Saved game user data/saves/Anna_save.xml: the story has no object "
+                  "\"gone\" in group \"g2\"; it is dropped",
+                  "FILE ERROR Saved game user data/saves/Anna_save.xml: the story has no object "
+                  "\"o1\" in group \"g<&>\"; it is dropped",
+                  "FILE ERROR Saved game user data/saves/Anna_save.xml: the story has no place "
+                  "\"l5\" on the map of \"\"; it is dropped",
+                  "FILE ERROR Saved game user data/saves/Anna_save.xml: the story has no place "
+                  "\"l2\" on the map of \"s2\"; it is dropped",
+              }));
+    EXPECT_EQ(state.Current().InteractionNodeId(), ID(u"i3"));
+    EXPECT_TRUE(objects.FindObject(ID(u"o2"), ID(u"g2"))->IsActive());
+    EXPECT_FALSE(objects.FindObject(ID(u"o1"), ID(u"g2"))->IsActive());
+    std::vector<CharacterEquipmentManager::GroupEntry> groups;
+    state.Equipment().Groups(groups);
+    ASSERT_EQ(groups.size(), 1u);
+    std::vector<ID> items;
+    state.Equipment().Items(ID(u"g2"), items);
+    EXPECT_EQ(items, (std::vector<ID>{ID(u"o1"), ID(u"o2")}));
+    EXPECT_EQ(state.Revealed(), (LocationSet{LocationRef{ID(), ID(u"l1")}}));
+}
+
+// The automatic save is written at every step of the story; it reaches the disk only when what
+// it holds has changed (or the file has gone).
+TEST_F(SavedGamesTest, AnUnchangedAutomaticSaveIsNotWrittenAgain) {
+    using Result = SavedGames::WriteResult;
+    state.SetPosition(ID(u"s1"), ID(u"p1"), ID(u"i1"));
+    EXPECT_EQ(saves.WriteAutoSave(), Result::Written);
+    const auto written = fs::last_write_time(SavesFolder() / "Anna_auto_save.xml");
+    EXPECT_EQ(saves.WriteAutoSave(), Result::Unchanged);
+    state.SetInteractionNode(ID(u"i2")); // not savable: the save point stays
+    EXPECT_EQ(saves.WriteAutoSave(), Result::Unchanged);
+    EXPECT_EQ(fs::last_write_time(SavesFolder() / "Anna_auto_save.xml"), written);
+    state.RevealLocation(LocationRef{ID(), ID(u"l1")});
+    EXPECT_EQ(saves.WriteAutoSave(), Result::Written);
+    fs::remove(SavesFolder() / "Anna_auto_save.xml");
+    EXPECT_EQ(saves.WriteAutoSave(), Result::Written);
+    // The other saves are written whenever they are asked for.
+    EXPECT_EQ(saves.WriteSave(), Result::Written);
+    EXPECT_EQ(saves.WriteSave(), Result::Written);
+    profiles.name.reset();
+    EXPECT_EQ(saves.WriteSave(), Result::NothingToWrite);
+    EXPECT_EQ(saves.FailedWrites(), 0);
+}
+
+// A save that cannot be written says so, with the path and the reason, and the save that was
+// there stays as it was.
+TEST_F(SavedGamesTest, AFailedWriteIsReportedAndKeepsThePreviousSave) {
+    using Result = SavedGames::WriteResult;
+    state.SetPosition(ID(u"s1"), ID(u"p1"), ID(u"i1"));
+    ASSERT_EQ(saves.WriteSave(), Result::Written);
+    const std::string previous = ReadFile(SavesFolder() / "Anna_save.xml");
+    FillExample(state);
+
+    // A full disk, as a limit on the size of the files this process may write. The limit is set
+    // in a child process, so that nothing else of the test meets it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        log.Clear();
+        const bool failed =
+            saves.WriteSave() == Result::Failed && saves.FailedWrites() == 1 &&
+            log.Errors() == std::vector<std::string>{"FILE ERROR Saved game could not be written: "
+                                                     "user data/saves/Anna_save.xml: flushing failed: "
+                                                     "File too large"};
+        _exit(failed ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the full disk was not reported as it should be";
+    EXPECT_EQ(ReadFile(SavesFolder() / "Anna_save.xml"), previous);
+
+    // A folder where the file goes.
+    fs::create_directory(SavesFolder() / "Anna_try_again_save.xml");
+    log.Clear();
+    EXPECT_EQ(saves.WriteTryAgainSave(), Result::Failed);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"FILE ERROR Saved game could not be written: "
+                                                     "user data/saves/Anna_try_again_save.xml: renaming into "
+                                                     "place failed: Is a directory"});
+    EXPECT_EQ(saves.FailedWrites(), 1);
+    EXPECT_EQ(ReadFile(SavesFolder() / "Anna_save.xml"), previous);
+    // Nothing half-written is left behind.
+    EXPECT_EQ(AllFiles(), (std::vector<std::string>{"Tarn_EN/user data/saves/Anna_save.xml"}));
 }
 
 } // namespace

@@ -10,8 +10,14 @@ using namespace UiTest;
 using Echowood::AppState;
 using Strings = std::vector<std::string>;
 
-const std::vector<std::string> kLabels = {
-    "Menu/title", "A", "B", "Help/Menu", "Options/title", "Help/Options", "Game_menu_screen/save_game_done"};
+const std::vector<std::string> kLabels = {"Menu/title",
+                                          "A",
+                                          "B",
+                                          "Help/Menu",
+                                          "Options/title",
+                                          "Help/Options",
+                                          "Game_menu_screen/save_game_done",
+                                          "Game_menu_screen/save_game_failed"};
 
 ScreenSpec MainMenu() {
     return {"Menu/title", "Help/Menu", {{"A", 20}, {"B", 31}}};
@@ -69,7 +75,8 @@ TEST_F(UIManagerTest, CommandStatesSettleOnTheirScreens) {
     EXPECT_EQ(rig.appState.Previous(), AppState::kGameMenu);
     EXPECT_FALSE(rig.ui.IsFading());
     rig.Settle();
-    EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Game_menu_screen/save_game_done"}));
+    // The rig has no story, so there is no place to save: the player hears that it failed.
+    EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Game_menu_screen/save_game_failed"}));
     EXPECT_EQ(Screen(rig.ui, 28).entered, 1);
 
     ASSERT_TRUE(rig.Go(AppState::kContinueGame));

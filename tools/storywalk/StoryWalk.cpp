@@ -3,6 +3,7 @@
 #include "Dirs.h"
 #include "kiln/vfs/Vfs.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,8 @@ constexpr int kFrequency = 44100;
 constexpr double kStuckSeconds = 600;
 
 const ID kFirstProfile(u"Profile_screen/menu/profile_1");
+const ID kLoadFailed(u"Game_menu_screen/load_game_failed");
+const ID kSaveFailed(u"Game_menu_screen/save_game_failed");
 
 } // namespace
 
@@ -80,6 +83,10 @@ StoryWalk::~StoryWalk() {
     if (mixer && recorder) {
         mixer->RemoveEffect(recorder.Get());
     }
+    if (!temporaryUserData.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporaryUserData, ignored);
+    }
 }
 
 void StoryWalk::AppendLine(const Kiln::NarrowString&) {
@@ -92,6 +99,44 @@ std::optional<Kiln::WideString> StoryWalk::CurrentProfileName() const {
     return label ? label->name : Kiln::WideString(u"<Wrong dialog ID>");
 }
 
+std::string StoryWalk::LabelText(const ID& label) const {
+    const Echowood::Sound::UiSound* entry = story.soundManager.FindUiLabel(label);
+    return entry ? Kiln::WideToUtf8(entry->name) : label.ToUtf8();
+}
+
+bool StoryWalk::PrepareUserData(std::string& folder) {
+    folder = options.userData;
+    if (folder.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "storywalk-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::fprintf(stderr, "storywalk: cannot make a temporary user data folder: %s\n",
+                         std::strerror(errno));
+            return false;
+        }
+        folder = temporaryUserData = pattern;
+    }
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    std::error_code error;
+    for (const char* inside : {"saves", "profiles"}) {
+        std::filesystem::create_directories(folder + inside, error);
+        if (error) {
+            std::fprintf(stderr, "storywalk: cannot use %s as the user data folder: %s\n", folder.c_str(),
+                         error.message().c_str());
+            return false;
+        }
+    }
+    if (!Echowood::Dirs::ClaimUserData(folder)) {
+        std::fprintf(
+            stderr,
+            "storywalk: the user data folder %s is in use by another copy of the game or of storywalk\n",
+            folder.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool StoryWalk::MountData() {
     std::string folder = options.dataFolder;
     if (!std::filesystem::is_directory(folder)) {
@@ -101,9 +146,13 @@ bool StoryWalk::MountData() {
     if (folder.back() != '/') {
         folder += '/';
     }
+    std::string userData;
+    if (!PrepareUserData(userData)) {
+        return false;
+    }
     Kiln::Vfs::Init();
     // Authors work on plain folders: data/plot/plot/ stands in for data/plot/plot.pak.
-    Echowood::Dirs::MountContent(folder, Echowood::Dirs::ContentSource::ArchivesOrFolders);
+    Echowood::Dirs::MountContent(folder, Echowood::Dirs::ContentSource::ArchivesOrFolders, userData);
     return true;
 }
 
@@ -188,6 +237,11 @@ int StoryWalk::Run() {
     DrainRecording();
     if (wav.IsOpen() && !wav.Close()) {
         std::fprintf(stderr, "storywalk: could not finish %s\n", options.wavPath.c_str());
+        status = status == kEnded ? kError : status;
+    }
+    if (const int failed = story.savedGames.FailedWrites(); failed > 0) {
+        std::fprintf(stderr, "storywalk: %d save%s could not be written (see errors.log)\n", failed,
+                     failed == 1 ? "" : "s");
         status = status == kEnded ? kError : status;
     }
     if (logLines > 0) {
@@ -287,16 +341,22 @@ bool StoryWalk::HandleCommand(const std::string& command) {
         playManager.Repeat();
         prompted = false;
     } else if (command == "s") {
-        playManager.SaveGame();
-        std::fprintf(output, "Saved.\n");
+        if (playManager.SaveGame()) {
+            std::fprintf(output, "Saved.\n");
+        } else {
+            std::fprintf(output, "%s (see errors.log)\n", LabelText(kSaveFailed).c_str());
+        }
     } else if (command == "l") {
         if (!story.savedGames.SaveExists()) {
             std::fprintf(output, "There is no saved game.\n");
         } else {
             player.StopUiSpeech();
-            playManager.LoadGame();
-            prompted = false;
-            std::fprintf(output, "Loaded.\n");
+            if (playManager.LoadGame()) {
+                prompted = false;
+                std::fprintf(output, "Loaded.\n");
+            } else {
+                std::fprintf(output, "%s (see errors.log)\n", LabelText(kLoadFailed).c_str());
+            }
         }
     } else if (command.find_first_not_of("0123456789") == std::string::npos && command.size() < 9) {
         const int number = std::stoi(command);

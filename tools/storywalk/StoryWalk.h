@@ -31,6 +31,7 @@ public:
         bool unattended = false;  // choices come from the list, never from the keyboard
         bool fast = false;        // no device: the mixer is pulled as fast as possible
         std::string wavPath;      // where to record what is heard, or empty
+        std::string userData;     // the walk's own user data folder; empty: a fresh temporary one
     };
 
     StoryWalk(const Options& options, FILE* output);
@@ -45,6 +46,11 @@ private:
     class Recorder;
 
     bool MountData();
+    // The user data folder for the walk's saves, claimed for this process; false (said why) when
+    // it cannot be made or another process has it.
+    bool PrepareUserData(std::string& folder);
+    // The display text of an interface label, or its identifier when the catalogue lacks it.
+    std::string LabelText(const Echowood::Logic::ID& label) const;
     bool LoadStory();
     // Lets `frames` of audio pass: renders them (fast) or waits for them (real time), and runs
     // one frame of the game with the time that passed.
@@ -77,10 +83,11 @@ private:
     Kiln::SmartPtr<Recorder> recorder; // taps the mix when a device plays it
     std::vector<uint8_t> pcm;          // one frame of rendered sound
 
-    uint64_t framesPlayed = 0; // audio frames of game time so far
-    double lastProgress = 0;   // game seconds when speech last started or a choice was taken
-    size_t nextChoice = 0;     // into options.choices
-    bool prompted = false;     // the current menu's prompt has been printed
-    std::string keyboardLine;  // typed so far
-    int logLines = 0;          // lines the game logged
+    uint64_t framesPlayed = 0;     // audio frames of game time so far
+    double lastProgress = 0;       // game seconds when speech last started or a choice was taken
+    size_t nextChoice = 0;         // into options.choices
+    bool prompted = false;         // the current menu's prompt has been printed
+    std::string keyboardLine;      // typed so far
+    int logLines = 0;              // lines the game logged
+    std::string temporaryUserData; // made for this walk and removed after it, or empty
 };

@@ -1,6 +1,6 @@
 // storywalk: walks a story from its start by ear, for story authors and tests.
 //
-//   storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav]
+//   storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav] [--user-data DIR]
 //
 // Mounts DIR (default ./data) as the game mounts its data folder, with plain folders standing in
 // for missing archives, and plays the story through the game's own sound player and play
@@ -10,8 +10,10 @@
 // with game time following the audio rendered; --out records what would be heard.
 //
 // Exit status: 0 when the walk reached the end of the game, 2 when a given choice was not on
-// offer, 1 otherwise. The game log goes to errors.log in the working directory; saves go to the
-// user data folder under the name a new first profile would have.
+// offer, 1 otherwise (a walk whose saves could not all be written ends with 1 as well). The game
+// log goes to errors.log in the working directory; saves, under the name a new first profile
+// would have, go to the user data folder given with --user-data, or to a fresh temporary one that
+// is removed after the walk: never to the game's own.
 
 #include "StoryWalk.h"
 
@@ -22,7 +24,9 @@
 namespace {
 
 void PrintUsage(FILE* output) {
-    std::fprintf(output, "usage: storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav]\n");
+    std::fprintf(
+        output,
+        "usage: storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav] [--user-data DIR]\n");
 }
 
 // "3,1,2" into {3, 1, 2}; every number at least 1.
@@ -65,6 +69,8 @@ int main(int argc, char** argv) {
             options.fast = true;
         } else if (std::strcmp(argument, "--out") == 0 && hasValue) {
             options.wavPath = argv[++i];
+        } else if (std::strcmp(argument, "--user-data") == 0 && hasValue) {
+            options.userData = argv[++i];
         } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             PrintUsage(stdout);
             return 0;

@@ -1,6 +1,10 @@
 #include "kiln/vfs/PosixFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +16,13 @@ namespace {
 
 void MarkDiskActivity() {
     diskActivity.store(true, std::memory_order_relaxed);
+}
+
+// Numbers the partial files of this process.
+std::atomic<unsigned> partialSerial{0};
+
+NarrowString Failure(const char* step, int error) {
+    return NarrowString(step) + ": " + std::strerror(error);
 }
 
 } // namespace
@@ -34,8 +45,9 @@ size_t PosixFile::Write(const void* buffer, size_t length) {
     }
     MarkDiskActivity();
     size_t written = fwrite(buffer, 1, length, handle);
-    if (written != length) {
+    if (written != length && !writeFailed) {
         writeFailed = true;
+        lastError = Failure("writing failed", errno);
     }
     return written;
 }
@@ -85,10 +97,23 @@ long PosixFile::Size() {
 int PosixFile::Create(const NarrowString& path) {
     Close();
     MarkDiskActivity();
-    partialPath = path + ".part";
-    handle = fopen(partialPath.c_str(), "wb");
+    lastError.clear();
+    partialPath = path + "." + std::to_string(getpid()) + "-" + std::to_string(partialSerial++) + ".part";
+    // O_EXCL: a name already there (left by a process that died, or planted) is never written
+    // through.
+    const int descriptor = open(partialPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+        handle = fdopen(descriptor, "wb");
+    }
     if (!handle) {
+        const int error = errno;
+        lastError = Failure("creating failed", error);
+        if (descriptor >= 0) {
+            close(descriptor);
+            remove(partialPath.c_str());
+        }
         partialPath.clear();
+        errno = error; // for callers that only see that no file was made
         return 0;
     }
     finalPath = path;
@@ -120,13 +145,25 @@ int PosixFile::Close() {
     MarkDiskActivity();
     bool ok = true;
     if (!finalPath.empty()) {
-        ok = !writeFailed && fflush(handle) == 0 && fsync(fileno(handle)) == 0;
+        ok = !writeFailed;
+        if (ok && fflush(handle) != 0) {
+            ok = false;
+            lastError = Failure("flushing failed", errno);
+        }
+        if (ok && fsync(fileno(handle)) != 0) {
+            ok = false;
+            lastError = Failure("syncing failed", errno);
+        }
     }
-    ok = fclose(handle) == 0 && ok;
+    if (fclose(handle) != 0 && ok) {
+        ok = false;
+        lastError = Failure("closing failed", errno);
+    }
     handle = nullptr;
     if (!finalPath.empty()) {
-        if (ok) {
-            ok = rename(partialPath.c_str(), finalPath.c_str()) == 0;
+        if (ok && rename(partialPath.c_str(), finalPath.c_str()) != 0) {
+            ok = false;
+            lastError = Failure("renaming into place failed", errno);
         }
         if (!ok) {
             remove(partialPath.c_str());

@@ -14,9 +14,11 @@ extern std::atomic<bool> diskActivity;
 // A native file through C stdio. With no handle, Read, Write, Seek, Tell and Size return 0.
 //
 // Create does not write the named file directly: it writes a file beside it (the name followed
-// by ".part") and renames that into place when the file is closed or destroyed, so a process
-// that dies mid-write leaves the previous file intact. A file whose writes failed is removed
-// instead of renamed.
+// by "." + the process id + "-" + a number of this process + ".part", so that two processes, or
+// two files of one process, writing the same name never share a partial file) and renames that
+// into place when the file is closed or destroyed, flushed and synced first, so a process that
+// dies mid-write leaves the previous file intact. A file whose writes failed is removed instead
+// of renamed, and the previous file stays as it was.
 class PosixFile : public File {
 public:
     PosixFile() = default;
@@ -38,11 +40,16 @@ public:
     // the disk and the file took its final name).
     virtual int Close();
 
+    // Why the last Create, Write or Close of a created file failed, in words with the system's
+    // reason ("syncing failed: No space left on device"); empty while nothing has failed.
+    const NarrowString& LastError() const { return lastError; }
+
 private:
     FILE* handle = nullptr;
     NarrowString finalPath;   // target of the rename; empty for files opened for reading
     NarrowString partialPath; // the file actually written until Close
     bool writeFailed = false;
+    NarrowString lastError;
 };
 
 } // namespace Kiln

@@ -6,6 +6,10 @@
 #include "kiln/vfs/PosixFile.h"
 #include "kiln/vfs/VfsStaticData.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace Kiln {
 
 namespace {
@@ -129,6 +133,42 @@ SmartPtr<CachedFile> Vfs::OpenCached(const NarrowString& path) {
     SmartPtr<CachedFile> file = MakeShared<CachedFile>();
     file->Open(path);
     return file;
+}
+
+bool Vfs::WriteFile(const NarrowString& path, const void* data, size_t size, NarrowString& error) {
+    errno = 0;
+    SmartPtr<File> file = Create(path);
+    if (!file) {
+        error = errno != 0 ? NarrowString("creating failed: ") + std::strerror(errno)
+                           : NarrowString("no writable folder is mounted there");
+        return false;
+    }
+    const size_t written = size == 0 ? 0 : file->Write(data, size);
+    // A native file only takes its name, and has only then surely reached the disk, when it is
+    // closed.
+    auto* native = dynamic_cast<PosixFile*>(file.Get());
+    const bool closed = native == nullptr || native->Close() != 0;
+    if (written != size || !closed) {
+        error = native != nullptr && !native->LastError().empty() ? native->LastError()
+                                                                  : NarrowString("writing failed");
+        return false;
+    }
+    return true;
+}
+
+bool Vfs::Rename(const NarrowString& from, const NarrowString& to) {
+    VfsMount* mount = FindMount(from);
+    auto* native = dynamic_cast<NativeMount*>(mount);
+    if (native == nullptr || !native->Matches(to)) {
+        return false;
+    }
+    const NarrowString fromRest = from.substr(native->MountPoint().size());
+    const NarrowString toRest = to.substr(native->MountPoint().size());
+    if (!StaysInside(fromRest) || !StaysInside(toRest)) {
+        return false;
+    }
+    return std::rename((native->DirectoryPath() + fromRest).c_str(),
+                       (native->DirectoryPath() + toRest).c_str()) == 0;
 }
 
 } // namespace Kiln

@@ -34,6 +34,15 @@ SmartPtr<File> Create(const NarrowString& path);
 // The whole file in memory; returned even when the open failed (then IsOpen is false).
 SmartPtr<CachedFile> OpenCached(const NarrowString& path);
 
+// Writes `size` bytes as the whole file at `path`; in a native folder the file is written beside
+// its name, flushed, synced and renamed into place. False when any step fails, with the reason in
+// `error` ("syncing failed: No space left on device"); the file that was there stays as it was.
+bool WriteFile(const NarrowString& path, const void* data, size_t size, NarrowString& error);
+
+// Gives the file at `from` the name `to`, replacing any file of that name; both must lie in the
+// same native folder mount. False when they do not, or the system refuses.
+bool Rename(const NarrowString& from, const NarrowString& to);
+
 } // namespace Vfs
 
 } // namespace Kiln

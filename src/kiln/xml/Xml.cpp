@@ -14,9 +14,12 @@ class Xml::Builder {
 public:
     explicit Builder(Xml& document) : xml(document) {}
 
-    bool Run(const char* text, size_t size) {
+    bool Run(const char* text, size_t size, XmlError* error) {
         parser = XML_ParserCreate(nullptr);
         if (!parser) {
+            if (error) {
+                *error = XmlError{0, "the parser could not be made"};
+            }
             return false;
         }
         XML_SetUserData(parser, this);
@@ -34,6 +37,10 @@ public:
             size -= kPiece;
         }
         ok = ok && XML_Parse(parser, text, static_cast<int>(size), XML_TRUE) == XML_STATUS_OK;
+        if (error && (!ok || failed)) {
+            error->line = static_cast<int>(XML_GetCurrentLineNumber(parser));
+            error->reason = failed ? "elements nested too deeply" : XML_ErrorString(XML_GetErrorCode(parser));
+        }
         XML_ParserFree(parser);
         parser = nullptr;
         return ok && !failed;
@@ -93,21 +100,24 @@ private:
 
 Xml::~Xml() = default;
 
-SmartPtr<Xml> Xml::Parse(const char* text, size_t size) {
+SmartPtr<Xml> Xml::Parse(const char* text, size_t size, XmlError* error) {
     SmartPtr<Xml> document(new Xml());
     if (size == 0) {
         return document;
     }
     Builder builder(*document);
-    if (!builder.Run(text, size)) {
+    if (!builder.Run(text, size, error)) {
         return nullptr;
     }
     return document;
 }
 
-SmartPtr<Xml> Xml::Load(const NarrowString& path) {
+SmartPtr<Xml> Xml::Load(const NarrowString& path, XmlError* error) {
     SmartPtr<File> file = Vfs::Open(path);
     if (!file) {
+        if (error) {
+            *error = XmlError{0, "the file does not exist"};
+        }
         return nullptr;
     }
     NarrowString text;
@@ -119,7 +129,7 @@ SmartPtr<Xml> Xml::Load(const NarrowString& path) {
         }
         text.append(piece, count);
     }
-    return Parse(text);
+    return Parse(text, error);
 }
 
 } // namespace Kiln

@@ -23,6 +23,13 @@ struct XmlNode {
     XmlNode* nextSibling = nullptr;
 };
 
+// Why a text is not a document: the parser's line (1 for the first; 0 when the file could not be
+// read at all) and its reason.
+struct XmlError {
+    int line = 0;
+    NarrowString reason;
+};
+
 // A read-only XML document held in memory. Well-formed XML 1.0 in UTF-8 (or any encoding the
 // document declares and the parser knows); every string handed out is UTF-8 with references,
 // CDATA sections and line ends decoded. External entities are never fetched.
@@ -33,12 +40,14 @@ public:
     static constexpr int kMaxDepth = 256;
 
     // The file at the virtual `path`, parsed; null when it cannot be opened or is not
-    // well-formed.
-    static SmartPtr<Xml> Load(const NarrowString& path);
-    // The text parsed; null when it is not well-formed. An empty text gives a document without
-    // root element. The parser's own error text is not kept.
-    static SmartPtr<Xml> Parse(const char* text, size_t size);
-    static SmartPtr<Xml> Parse(const NarrowString& text) { return Parse(text.data(), text.size()); }
+    // well-formed, with the reason in `error` when one is given.
+    static SmartPtr<Xml> Load(const NarrowString& path, XmlError* error = nullptr);
+    // The text parsed; null when it is not well-formed, with the parser's line and reason in
+    // `error` when one is given. An empty text gives a document without root element.
+    static SmartPtr<Xml> Parse(const char* text, size_t size, XmlError* error = nullptr);
+    static SmartPtr<Xml> Parse(const NarrowString& text, XmlError* error = nullptr) {
+        return Parse(text.data(), text.size(), error);
+    }
 
     // The root element, or null for a document without one.
     XmlNode* Root() const { return root; }

@@ -5,8 +5,11 @@
 #include "kiln/vfs/Vfs.h"
 
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Kiln;
 
@@ -20,6 +23,16 @@ std::string ReadAll(File& file) {
         text.append(buffer, got);
     }
     return text;
+}
+
+// The names of the files in `folder`, sorted: partial files left behind would show here.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string ReadVirtual(const std::string& path) {
@@ -163,7 +176,7 @@ TEST_F(NativeVfsTest, CreatedFileReplacesTheOldOneOnlyWhenClosed) {
     EXPECT_EQ(first.Read("saves/slot.xml"), "old save"); // a crash now keeps the old save
     file.Reset();
     EXPECT_EQ(first.Read("saves/slot.xml"), "new save");
-    EXPECT_FALSE(first.Exists("saves/slot.xml.part"));
+    EXPECT_EQ(Names(first.Path() + "saves"), std::vector<std::string>{"slot.xml"});
 
     // An explicit Close finishes the file as well.
     PosixFile direct;
@@ -193,8 +206,61 @@ TEST_F(NativeVfsTest, FailedWritesLeaveTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);
     EXPECT_EQ(closed, 0);
+    EXPECT_EQ(file.LastError(), "writing failed: File too large");
     EXPECT_EQ(first.Read("slot.xml"), "old save");
-    EXPECT_FALSE(first.Exists("slot.xml.part"));
+    EXPECT_EQ(Names(first.Path()), std::vector<std::string>{"slot.xml"});
+
+    // A folder where the file should go: the rename fails and says why.
+    std::filesystem::create_directory(first.Path() + "in the way");
+    PosixFile blocked;
+    ASSERT_TRUE(blocked.Create(first.Path() + "in the way"));
+    blocked.Write("x", 1);
+    EXPECT_EQ(blocked.Close(), 0);
+    EXPECT_EQ(blocked.LastError(), "renaming into place failed: Is a directory");
+    EXPECT_EQ(Names(first.Path()), (std::vector<std::string>{"in the way", "slot.xml"}));
+
+    PosixFile nowhere;
+    EXPECT_FALSE(nowhere.Create(first.Path() + "no folder/slot.xml"));
+    EXPECT_EQ(nowhere.LastError(), "creating failed: No such file or directory");
+}
+
+// Two processes writing the same file over and over while a third reads it: every read finds
+// one whole version, never a mixed, empty or partial one.
+TEST_F(NativeVfsTest, WritersRacingNeverLeaveAMixedFile) {
+    const std::string path = first.Path() + "slot.xml";
+    auto text = [](char mark) { return std::string(3000, mark) + "end"; };
+    first.Write("slot.xml", text('a'));
+    pid_t writers[2] = {};
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            const std::string mine = text(w == 0 ? 'a' : 'b');
+            for (int i = 0; i < 150; ++i) {
+                PosixFile file;
+                if (!file.Create(path) || file.Write(mine.data(), mine.size()) != mine.size() ||
+                    !file.Close()) {
+                    fprintf(stderr, "writer: %s\n", file.LastError().c_str());
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+    }
+    int mixed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string read = first.Read("slot.xml");
+        if (read != text('a') && read != text('b')) {
+            ++mixed;
+        }
+    }
+    for (pid_t writer : writers) {
+        int status = 0;
+        waitpid(writer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+    }
+    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(Names(first.Path()), std::vector<std::string>{"slot.xml"});
 }
 
 TEST_F(NativeVfsTest, NativeOperationsMarkDiskActivity) {

@@ -10,6 +10,7 @@
 
 using Kiln::Xml;
 using Kiln::XmlElement;
+using Kiln::XmlError;
 
 namespace {
 
@@ -136,6 +137,33 @@ TEST(XmlTest, NestingDeeperThanTheLimitIsRefused) {
     EXPECT_TRUE(Xml::Parse(Nested(Xml::kMaxDepth)));
     EXPECT_FALSE(Xml::Parse(Nested(Xml::kMaxDepth + 1)));
     EXPECT_FALSE(Xml::Parse(Nested(100000)));
+    XmlError error;
+    EXPECT_FALSE(Xml::Parse("<a>\n" + Nested(Xml::kMaxDepth), &error));
+    EXPECT_EQ(error.line, 2);
+    EXPECT_EQ(error.reason, "elements nested too deeply");
+}
+
+TEST(XmlTest, ARefusedDocumentSaysWhereAndWhy) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"<a>\n<b>\n</a>", 3, "mismatched tag"},
+        {"<a>\n  <b/>\n", 3, "no element found"},
+        {"\x01\x02garbage", 1, "not well-formed (invalid token)"},
+        {"<a/>\n<b/>", 2, "junk after document element"},
+    };
+    for (const Case& c : cases) {
+        XmlError error;
+        EXPECT_FALSE(Xml::Parse(c.text, &error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text;
+        EXPECT_EQ(error.reason, c.reason) << c.text;
+    }
+    XmlError missing;
+    EXPECT_FALSE(Xml::Load("nowhere/at/all.xml", &missing));
+    EXPECT_EQ(missing.line, 0);
+    EXPECT_EQ(missing.reason, "the file does not exist");
 }
 
 TEST(XmlTest, IntegerReadersFollowScanf) {

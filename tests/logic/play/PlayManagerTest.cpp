@@ -32,6 +32,8 @@ constexpr int16_t kVillage = 750;
 constexpr int16_t kMenuWalk = 1000;
 constexpr int16_t kLoadDone = 2000;
 constexpr int16_t kSaveDone = 2050;
+constexpr int16_t kLoadFailed = 2100;
+constexpr int16_t kSaveFailed = 2150;
 
 // The play screen and its panes, recording what the play manager asks of them. The menu speaks
 // its selected item as the game's does.
@@ -160,8 +162,11 @@ protected:
         }
         return ids;
     }
+    std::filesystem::path SavePath(const char* name) const {
+        return content.Path() / "home/Tarn_EN/user data/saves" / (std::string("Walker_") + name);
+    }
     std::string SaveFile(const char* name) const {
-        std::ifstream in(content.Path() / "home/Tarn_EN/user data/saves" / (std::string("Walker_") + name));
+        std::ifstream in(SavePath(name));
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -364,6 +369,87 @@ TEST_F(PlayManagerTest, LoadGameNeedsASave) {
     ASSERT_TRUE(RunToMenu());
     EXPECT_EQ(rig.Count(kLoadDone), static_cast<size_t>(Frames(100)));
     EXPECT_EQ(Offered(), (std::vector<std::string>{"i_walk", "i_listen"}));
+}
+
+// A save that cannot be read changes nothing of the game in progress: the player hears that it
+// failed and goes on where they were.
+TEST_F(PlayManagerTest, ADamagedSaveIsRefusedAndTheGameGoesOn) {
+    play.NewGame();
+    ASSERT_TRUE(RunToMenu());
+    ASSERT_TRUE(play.SaveGame());
+    play.ChooseInteraction(1); // i_listen: the lantern, then the quiet node
+    ASSERT_TRUE(RunToMenu());
+    ASSERT_TRUE(gameState.Equipment().HasItem(Id("g_tools"), Id("o_lantern")));
+    const std::vector<std::string> offered = Offered();
+
+    // The save now names an interaction node the story does not have.
+    std::string text = SaveFile("save.xml");
+    text.replace(text.find("n_start"), 7, "n_gone");
+    std::ofstream(SavePath("save.xml")) << text;
+    log.Clear();
+    EXPECT_FALSE(play.LoadGame());
+    EXPECT_EQ(play.GetState(), PlayManager::WaitingForChoice);
+    EXPECT_EQ(gameState.Current().InteractionNodeId(), Id("n_quiet"));
+    EXPECT_TRUE(gameState.Equipment().HasItem(Id("g_tools"), Id("o_lantern")));
+    EXPECT_EQ(Offered(), offered);
+    EXPECT_EQ(log.Count("FILE ERROR Saved game user data/saves/Walker_save.xml cannot be loaded"), 1);
+    EXPECT_TRUE(std::filesystem::exists(SavePath("save.xml.damaged")));
+    EXPECT_FALSE(std::filesystem::exists(SavePath("save.xml")));
+    Run(0.3);
+    EXPECT_EQ(rig.Count(kLoadFailed), static_cast<size_t>(Frames(100)));
+    EXPECT_EQ(rig.Count(kLoadDone), 0u);
+    // With the damaged save set aside there is nothing to load, and nothing is said.
+    EXPECT_FALSE(play.LoadGame());
+    Run(0.3);
+    EXPECT_EQ(rig.Count(kLoadFailed), static_cast<size_t>(Frames(100)));
+
+    // Continuing after the end from a damaged try-again save leaves the game ended.
+    play.ChooseInteraction(0);
+    ASSERT_TRUE(RunToMenu());
+    play.ChooseInteraction(0); // i_walk, on to the end
+    ASSERT_TRUE(RunUntil([this] { return play.IsGameEnded(); }));
+    std::ofstream(SavePath("try_again_save.xml")) << "<game_save><scene_node>s2</scene_node>";
+    EXPECT_FALSE(play.ContinueGame());
+    EXPECT_TRUE(play.IsGameEnded());
+    EXPECT_TRUE(std::filesystem::exists(SavePath("try_again_save.xml.damaged")));
+    ASSERT_TRUE(RunUntil([this] { return player.IsSpeechQueueEmpty(); }));
+    Run(0.3);
+    EXPECT_EQ(rig.Count(kLoadFailed), static_cast<size_t>(2 * Frames(100)));
+}
+
+TEST_F(PlayManagerTest, ASaveThatCannotBeWrittenIsSaidToHaveFailed) {
+    play.NewGame();
+    ASSERT_TRUE(RunToMenu());
+    std::filesystem::create_directories(SavePath("save.xml"));
+    log.Clear();
+    EXPECT_FALSE(play.SaveGame());
+    EXPECT_EQ(log.Count("FILE ERROR Saved game could not be written: user data/saves/Walker_save.xml: "
+                        "renaming into place failed: Is a directory"),
+              1);
+    Run(0.3);
+    EXPECT_EQ(rig.Count(kSaveFailed), static_cast<size_t>(Frames(100)));
+    EXPECT_EQ(rig.Count(kSaveDone), 0u);
+    EXPECT_EQ(story.savedGames.FailedWrites(), 1);
+}
+
+// Automatic steps that go round without a word or a choice are stopped, and said once, where
+// they stand; the player can still reach the menus.
+TEST_F(PlayManagerTest, ASilentCycleOfAutomaticStepsIsStopped) {
+    play.NewGame();
+    gameState.SetPosition(Id("s2"), Id("p4"), Id("n_round"));
+    log.Clear();
+    ASSERT_TRUE(RunUntil([this] { return play.IsWaitingForChoice(); }, 30));
+    EXPECT_TRUE(Offered().empty());
+    EXPECT_TRUE(menu.shown);
+    ASSERT_EQ(log.Count("PLOT ERROR"), 1) << log.Lines().back();
+    EXPECT_EQ(
+        log.Count("PLOT ERROR Automatic steps go round without a word or a choice; stopped at interaction "
+                  "node n_"),
+        1);
+    EXPECT_EQ(log.Count("of plot node p4 in scene s2"), 1);
+    // Written once, not at every step.
+    EXPECT_TRUE(std::filesystem::exists(SavePath("auto_save.xml")));
+    EXPECT_EQ(story.savedGames.FailedWrites(), 0);
 }
 
 // Without a story the set still loads its sounds, so the interface can speak, and the play

@@ -1,3 +1,4 @@
+#include "Dirs.h"
 #include "TestContent.h"
 
 #include <gtest/gtest.h>
@@ -16,23 +17,29 @@ struct Result {
     std::string output;
 };
 
-// Runs storywalk in `folder` with `arguments`, its standard input closed, and collects what it
-// prints.
-Result Walk(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+// Runs storywalk in `folder` with `arguments` and collects what it prints. Its standard input
+// is `input` (typed commands) and then closed; its temporary folder is `folder`/tmp.
+Result Walk(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+            const std::string& input = "") {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
+    int inputEnds[2];
+    if (pipe(pipeEnds) != 0 || pipe(inputEnds) != 0) {
         return {};
     }
+    std::filesystem::create_directories(folder / "tmp");
     const pid_t child = fork();
     if (child == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(inputEnds[0], STDIN_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
-        close(STDIN_FILENO);
+        close(inputEnds[0]);
+        close(inputEnds[1]);
         if (chdir(folder.c_str()) != 0) {
             _exit(127);
         }
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
+        setenv("TMPDIR", (folder / "tmp").c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(STORYWALK_PATH)};
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -42,6 +49,11 @@ Result Walk(const std::filesystem::path& folder, const std::vector<std::string>&
         _exit(127);
     }
     close(pipeEnds[1]);
+    close(inputEnds[0]);
+    if (!input.empty()) {
+        (void)!write(inputEnds[1], input.data(), input.size());
+    }
+    close(inputEnds[1]);
     Result result;
     char buffer[4096];
     for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
@@ -75,7 +87,8 @@ protected:
 };
 
 TEST_F(StoryWalkTest, WalksFromTheStartToTheEnd) {
-    const Result walk = Walk(folder.Path(), {"--fast", "--choices", "2,1,1", "--out", "walk.wav"});
+    const Result walk =
+        Walk(folder.Path(), {"--fast", "--choices", "2,1,1", "--out", "walk.wav", "--user-data", "walker"});
     EXPECT_EQ(walk.status, 0) << walk.output;
     EXPECT_TRUE(InOrder(walk.output, {"[The clearing]", "You wake in a clearing. Birds sing.", "1. Menu walk",
                                       "2. Menu listen", "> 2", "You listen, and find a lantern.", "> 1",
@@ -95,11 +108,71 @@ TEST_F(StoryWalkTest, WalksFromTheStartToTheEnd) {
     EXPECT_EQ(header.substr(0, 4), "RIFF");
     EXPECT_EQ(header.substr(8, 8), "WAVEfmt ");
 
-    // Saves of the first profile, named from its label, in the user data folder; nothing logged.
-    const auto saves = folder.Path() / "home/Tarn_EN/user data/saves";
+    // Saves of the first profile, named from its label, in the walk's own user data folder and
+    // never in the game's; nothing logged.
+    const auto saves = folder.Path() / "walker/saves";
     EXPECT_TRUE(std::filesystem::exists(saves / "Walker_auto_save.xml"));
     EXPECT_TRUE(std::filesystem::exists(saves / "Walker_try_again_save.xml"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "home"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "errors.log"));
+}
+
+TEST_F(StoryWalkTest, WithoutAUserDataFolderTheSavesGoToATemporaryOne) {
+    const Result walk = Walk(folder.Path(), {"--fast", "--choices", "1"});
+    EXPECT_EQ(walk.status, 0) << walk.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "home"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "tmp")) << "the temporary folder is removed";
+}
+
+// Saves that fail are said at once and make the walk end with 1; a damaged save is refused with
+// the game's words for it.
+TEST_F(StoryWalkTest, FailedSavesAndDamagedLoadsAreSaid) {
+    std::filesystem::create_directories(folder.Path() / "walker/saves/Walker_save.xml");
+    std::filesystem::create_directories(folder.Path() / "walker/saves/Walker_auto_save.xml");
+    const Result saving = Walk(folder.Path(), {"--fast", "--user-data", "walker", "--choices", "1"});
+    EXPECT_EQ(saving.status, 1) << saving.output;
+    EXPECT_NE(saving.output.find("The village square. The end."), std::string::npos) << saving.output;
+
+    const Result typed = Walk(folder.Path(), {"--fast", "--user-data", "walker"}, "s\n");
+    EXPECT_NE(typed.output.find("The game could not be saved (see errors.log)"), std::string::npos)
+        << typed.output;
+
+    std::filesystem::remove_all(folder.Path() / "walker/saves");
+    TestContent::WriteText(folder.Path() / "walker/saves/Walker_save.xml", "<game_save><scene_node>");
+    const Result loading = Walk(folder.Path(), {"--fast", "--user-data", "walker"}, "l\n");
+    EXPECT_NE(loading.output.find("The saved game cannot be loaded (see errors.log)"), std::string::npos)
+        << loading.output;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "walker/saves/Walker_save.xml.damaged"));
+}
+
+// A second walk on a user data folder in use says so and stops.
+TEST_F(StoryWalkTest, AUserDataFolderInUseIsNotWalkedOn) {
+    std::filesystem::create_directories(folder.Path() / "walker");
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const char claimed =
+            Echowood::Dirs::ClaimUserData((folder.Path() / "walker").string() + "/") ? 'y' : 'n';
+        (void)!write(ready[1], &claimed, 1);
+        char end = 0;
+        (void)!read(done[0], &end, 1);
+        _exit(0);
+    }
+    char claimed = 0;
+    ASSERT_EQ(read(ready[0], &claimed, 1), 1);
+    ASSERT_EQ(claimed, 'y');
+    const Result walk = Walk(folder.Path(), {"--fast", "--user-data", "walker", "--choices", "1"});
+    (void)!write(done[1], "x", 1);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(walk.status, 1);
+    EXPECT_EQ(walk.output, "");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "walker/saves/Walker_auto_save.xml"));
+    for (int descriptor : {ready[0], ready[1], done[0], done[1]}) {
+        close(descriptor);
+    }
 }
 
 TEST_F(StoryWalkTest, ExitStatusTellsHowTheWalkEnded) {
