@@ -9,6 +9,10 @@ find_package(Threads REQUIRED)
 # The window, events and sound output (SDL 1.2) and OpenGL.
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
 find_package(OpenGL REQUIRED)
+# OpenGL's extension entry points (framebuffer objects, multitexture) and the picture decoders.
+find_package(GLEW REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 
 set(KILN_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wsuggest-override -Werror)
 

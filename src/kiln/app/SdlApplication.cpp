@@ -6,6 +6,7 @@
 #include "kiln/app/SdlEventRouting.h"
 #include "kiln/app/WindowFailure.h"
 #include "kiln/core/Log.h"
+#include "kiln/graphics/GlxDevice.h"
 #include "kiln/graphics/SdlDisplay.h"
 
 #include <cstdlib>
@@ -61,7 +62,7 @@ SdlApplication::SdlApplication() {
     }
     SDL_WM_SetCaption(WideToUtf8(kWindowTitle).c_str(), nullptr);
 
-    AppGlobals::Get()->device = MakeShared<GfxDevice>();
+    AppGlobals::Get()->device = MakeShared<GlxDevice>(layout.scale);
     const SDL_Surface* surface = SDL_GetVideoSurface();
     display = MakeShared<SdlDisplay>(AppGlobals::Get()->device.Get(), surface->w, surface->h, layout);
     display->SetOrientation(ORIENTATION_PORTRAIT);

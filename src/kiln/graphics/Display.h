@@ -5,6 +5,7 @@
 
 namespace Kiln {
 
+class DisplaySurface;
 class GfxContext;
 
 // The size the game lays its screens out in, and how many window pixels stand for one of its
@@ -35,7 +36,9 @@ public:
     // A mask of orientation codes.
     virtual int GetSupportedOrientations() const = 0;
 
-    // The context a frame is drawn into, or null when there is none.
+    // The screen surface, made on first use; null without a graphics device.
+    virtual DisplaySurface* GetSurface() = 0;
+    // The context a frame is drawn into (the screen surface's), or null when there is none.
     virtual SmartPtr<GfxContext> GetFrameContext() = 0;
 
     // The window's size in pixels.

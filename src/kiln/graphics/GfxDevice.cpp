@@ -1,27 +1,56 @@
 #include "kiln/graphics/GfxDevice.h"
 
-#include "kiln/graphics/GfxContext.h"
-
-#include <SDL/SDL.h>
-
 namespace Kiln {
 
-SmartPtr<GfxContext> GfxDevice::CreateScreenContext() {
-    return MakeShared<GfxContext>(this);
+namespace {
+
+GfxDevice* currentDevice = nullptr;
+
+} // namespace
+
+GfxDevice::GfxDevice() {
+    currentDevice = this;
 }
 
-bool GfxDevice::GetScreenSize(int& width, int& height) const {
-    const SDL_Surface* surface = SDL_GetVideoSurface();
-    if (!surface) {
+GfxDevice::~GfxDevice() {
+    if (currentDevice == this) {
+        currentDevice = nullptr;
+    }
+}
+
+GfxDevice* GfxDevice::Current() {
+    return currentDevice;
+}
+
+bool GfxDevice::QuerySupport(int code) const {
+    return code == 1 || code == 2 || code == 3 || code == 5 || code == 7;
+}
+
+bool GfxDevice::SetOption(int id, int value) {
+    if (id != OPTION_KEEP_PIXELS) {
         return false;
     }
-    width = surface->w;
-    height = surface->h;
+    keepPixels = value != 0;
     return true;
 }
 
-void GfxDevice::Present() {
-    SDL_GL_SwapBuffers();
+bool GfxDevice::GetOption(int id, int& value) const {
+    if (id != OPTION_KEEP_PIXELS) {
+        return false;
+    }
+    value = keepPixels ? 1 : 0;
+    return true;
+}
+
+void GfxDevice::SetOrientation(int code) {
+    if (code == 1 || code == 2 || code == 4 || code == 8) {
+        orientation = code;
+    }
+}
+
+void GfxDevice::EndFrame() {
+    lastFrame = current;
+    current = {};
 }
 
 } // namespace Kiln

@@ -42,11 +42,16 @@ bool SdlDisplay::SetOrientation(int code) {
     }
 }
 
-SmartPtr<GfxContext> SdlDisplay::GetFrameContext() {
+DisplaySurface* SdlDisplay::GetSurface() {
     if (!screen && device) {
-        screen = device->CreateScreenContext();
+        screen = MakeShared<DisplaySurface>(*device);
     }
-    return screen;
+    return screen.Get();
+}
+
+SmartPtr<GfxContext> SdlDisplay::GetFrameContext() {
+    DisplaySurface* surface = GetSurface();
+    return surface ? SmartPtr<GfxContext>(surface->GetContext()) : nullptr;
 }
 
 } // namespace Kiln

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiln/graphics/Display.h"
+#include "kiln/graphics/DisplaySurface.h"
 #include "kiln/graphics/GfxContext.h"
 #include "kiln/graphics/GfxDevice.h"
 
@@ -23,11 +24,12 @@ public:
     // Portrait and landscape.
     int GetSupportedOrientations() const override { return ORIENTATION_PORTRAIT | ORIENTATION_LANDSCAPE; }
 
+    DisplaySurface* GetSurface() override;
     SmartPtr<GfxContext> GetFrameContext() override;
 
 private:
     SmartPtr<GfxDevice> device;
-    SmartPtr<GfxContext> screen;
+    SmartPtr<DisplaySurface> screen;
     WindowLayout layout;
     int orientation;
 };
