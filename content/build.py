@@ -3,10 +3,10 @@
 
 Usage: build.py BUILD_DIR [--jobs N] [--no-lint]
 
-BUILD_DIR/bin holds the project's tools (kilnpak, fontbake, xmwrite, storylint). Voices are spoken
+BUILD_DIR/bin holds the project's tools (kilnpak, fontbake, xmwrite, storylint, kilnimage). Voices are spoken
 with espeak-ng's library in this process and encoded with oggenc in batches; sounds come from sox
-recipes, music from a small synthesizer here or from xmwrite, pictures from ImageMagick and fonts
-from fontbake. Every generated file is kept in content/.cache/objects under a hash of everything
+recipes, music from a small synthesizer here or from xmwrite, pictures from ImageMagick (turned
+into the engine's CRLE format by kilnimage where the name ends in .crle) and fonts from fontbake. Every generated file is kept in content/.cache/objects under a hash of everything
 that went into it (the recipe, the text, the voice, the tool's version), so a changed text
 re-synthesizes one file and an unchanged tree rebuilds nothing. The files are laid out in content/.cache/stage exactly as the game
 sees them (stage/plot/plot/... is the archive data/plot/plot.pak mounted at plot/plot/), checked
@@ -500,20 +500,30 @@ def convert_program():
     fail("ImageMagick's convert is missing (run ./setup.sh)")
 
 
-def picture_job(section, convert):
+def picture_job(section, convert, kilnimage):
+    """A .crle picture is drawn as PNG and turned into the engine's run-length format by kilnimage."""
     stage_path = section["path"]
     args = shlex.split(section_value(section, "draw", ""))
     font_dir = "/usr/share/fonts/truetype/dejavu/"
     args = [a.replace("@fonts/", font_dir) for a in args]
+    extension = os.path.splitext(stage_path)[1]
+    crle = extension == ".crle"
+    if crle and not os.path.exists(kilnimage):
+        fail("%s is missing: build the project first" % kilnimage)
 
     def make(output, temp):
-        target = os.path.join(temp, "picture" + os.path.splitext(stage_path)[1])
+        target = os.path.join(temp, "picture" + (".png" if crle else extension))
         run([convert] + args + ["-strip", target])
         if not os.path.exists(target):
             raise RuntimeError("convert wrote no picture")
+        if crle:
+            converted = os.path.join(temp, "picture.crle")
+            run([kilnimage, target, converted])
+            target = converted
         shutil.copyfile(target, output)
 
-    return Job(stage_path, ["picture", repr(args)], make, os.path.splitext(stage_path)[1])
+    key = ["picture", repr(args)] + (["crle", tool_stamp(kilnimage)] if crle else [])
+    return Job(stage_path, key, make, extension)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -649,6 +659,7 @@ def main():
     fontbake = os.path.join(bin_dir, "fontbake")
     xmwrite = os.path.join(bin_dir, "xmwrite")
     storylint = os.path.join(bin_dir, "storylint")
+    kilnimage = os.path.join(bin_dir, "kilnimage")
     for tool in ("espeak-ng", "sox", "oggenc"):
         if shutil.which(tool) is None:
             fail(tool + " is missing (run ./setup.sh)")
@@ -683,7 +694,7 @@ def main():
     for name in sorted(os.listdir(pictures_dir)):
         if name.endswith(".txt"):
             for section in read_sections(os.path.join(pictures_dir, name)):
-                jobs.append(picture_job(section, convert))
+                jobs.append(picture_job(section, convert, kilnimage))
     for section in read_sections(os.path.join(CONTENT, "fonts", "fonts.txt")):
         jobs.extend(font_jobs(section, fontbake))
     jobs.extend(story_speech_jobs(voices, espeak_stamp))

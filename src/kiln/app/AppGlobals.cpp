@@ -21,6 +21,8 @@ void AppGlobals::Install(AppGlobals* globals) {
 
 void AppGlobals::ReleaseAll() {
     pauseAudio = nullptr;
+    assets.Reset();
+    texts.Reset();
     overlay.Reset();
     registry.Reset();
     device.Reset();

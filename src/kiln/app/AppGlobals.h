@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kiln/app/AppOverlay.h"
+#include "kiln/assets/AssetDict.h"
+#include "kiln/assets/TextDict.h"
 #include "kiln/core/RefCounter.h"
 #include "kiln/core/SmartPtr.h"
 #include "kiln/graphics/GfxDevice.h"
@@ -24,13 +26,16 @@ public:
     static void Install(AppGlobals* globals);
 
     // Releases the instances in shut-down order: audio first, so that the audio thread stops
-    // before what it reads goes; then the developer overlay, the registry (which the overlay
-    // lists) and the graphics device.
+    // before what it reads goes; then the asset dictionary (with every held picture and font),
+    // the text dictionary, the developer overlay, the registry (which the overlay lists) and
+    // last the graphics device, which the pictures' textures belong to.
     void ReleaseAll();
 
     // Set by whoever creates the mixer: pauses (true) or resumes (false) the sound output when
     // the application is paused or resumed. Empty while there is no mixer.
     std::function<void(bool paused)> pauseAudio;
+    SmartPtr<AssetDict> assets; // made by the game at start-up
+    SmartPtr<TextDict> texts;   // never made by this game
     SmartPtr<AppOverlay> overlay;
     // The settings tree, made by the game at start-up over the application (its machine keys
     // read the application's display).

@@ -31,6 +31,14 @@ Rect Intersect(const Rect& rect, int width, int height) {
             static_cast<int>(std::max<int64_t>(bottom - top, 0))};
 }
 
+// How OpenGL keeps a texture of `format`. Everything but alpha-only pictures is kept as 8-bit
+// RGBA: the software rasteriser samples it fastest, pictures drawn into need a colour-renderable
+// format, and the colours drawn are the same. Alpha-only pictures stay alpha so that drawing
+// them with a colour gives that colour.
+GLint InternalFormat(int format) {
+    return format == PIXEL_ALPHA ? GL_ALPHA8 : GL_RGBA8;
+}
+
 } // namespace
 
 GlesContext::GlesContext(GlesDevice& owner, int kind, int format, int width, int height, int flags,
@@ -114,7 +122,7 @@ void GlesContext::AllocateTexture() {
     Pixels::GlLayout layout = Pixels::Layout(description.format);
     int textureWidth = description.textureWidth;
     int textureHeight = description.textureHeight;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout.format), textureWidth, textureHeight, 0,
+    glTexImage2D(GL_TEXTURE_2D, 0, InternalFormat(description.format), textureWidth, textureHeight, 0,
                  layout.format, layout.type, nullptr);
     // The padding beyond the picture is cleared, so that linear filtering at the picture's edge
     // blends with transparent black rather than with whatever the memory held.
