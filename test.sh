@@ -20,7 +20,7 @@ with_display() {
     if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
         "$@"
     else
-        xvfb-run -a -s "-screen 0 2048x2304x24 +extension GLX" "$@"
+        xvfb-run -a -s "-screen 0 2048x2304x24 +extension GLX -noreset" "$@"
     fi
 }
 

@@ -36,8 +36,9 @@ public:
     // A mask of orientation codes.
     virtual int GetSupportedOrientations() const = 0;
 
-    // The screen surface, made on first use; null without a graphics device.
-    virtual DisplaySurface* GetSurface() = 0;
+    // The screen surface, made on first use; null without a graphics device (and for displays
+    // that draw nothing).
+    virtual DisplaySurface* GetSurface() { return nullptr; }
     // The context a frame is drawn into (the screen surface's), or null when there is none.
     virtual SmartPtr<GfxContext> GetFrameContext() = 0;
 

@@ -24,11 +24,18 @@ bool sdlStarted = false;
 Window& OpenWindow(int width, int height, int scale) {
     Window& window = TheWindow();
     if (!sdlStarted) {
-        if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        // An X server that resets when its last client leaves (Xvfb without -noreset) refuses
+        // connections for a moment: try for a few seconds before giving up.
+        for (int attempt = 0; attempt < 60 && !sdlStarted; ++attempt) {
+            sdlStarted = SDL_Init(SDL_INIT_VIDEO) == 0;
+            if (!sdlStarted) {
+                SDL_Delay(50);
+            }
+        }
+        if (!sdlStarted) {
             ADD_FAILURE() << "no display for the drawing tests: " << SDL_GetError();
             return window;
         }
-        sdlStarted = true;
     }
     if (window.width != width || window.height != height || !window.device ||
         window.device->GetScreenScale() != scale) {
