@@ -30,15 +30,11 @@ import sys
 import tempfile
 import time
 import wave
-import warnings
 import xml.etree.ElementTree as ET
 
-with warnings.catch_warnings():
-    warnings.simplefilter("ignore", DeprecationWarning)
-    try:
-        import audioop
-    except ImportError:  # gone from newer Pythons: sox shapes the lines instead
-        audioop = None
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import shaping  # noqa: E402  (after the line above)
+from shaping import audioop, sox
 
 CONTENT = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(CONTENT)
@@ -52,9 +48,12 @@ ARCHIVES = [("plot", "plot"), ("plot", "ambient"), ("plot", "dialogs"), ("plot",
             ("plot", "sfx"), ("res", "dialogs"), ("res", "music"), ("res", "res"), ("res", "sfx")]
 
 # Bump when a generator changes what it writes, so that cached outputs are made again.
-GENERATOR_VERSION = "3"
+GENERATOR_VERSION = "4"
 
-SPEECH_RATE = 22050
+SPEECH_RATE = 22050  # what espeak-ng speaks at
+# Speech and music reach the game at the mixer's rate, so that it converts none of them; the
+# build resamples speech with sox's very-high-quality rate effect.
+GAME_RATE = 44100
 BLOCK_SIZE = 65536
 
 
@@ -99,7 +98,7 @@ class Job:
     def __init__(self, stage_path, key_parts, make, suffix):
         self.stage_path = stage_path  # relative to STAGE, with "/"
         self.key = digest(GENERATOR_VERSION, stage_path, *key_parts)
-        self.make = make  # make(output_path, temp_dir)
+        self.make = make  # make(output_path, temp_dir, key)
         self.suffix = suffix
 
     def object_path(self):
@@ -155,12 +154,15 @@ def section_values(section, key):
 # Encoding
 
 
-def encode(wav_path, output_path, quality):
+def encode(wav_path, output_path, quality, key):
+    """`key` identifies the file's recipe: the Ogg stream's serial number comes from it, so that
+    the same sources give the same bytes (oggenc would pick a random one)."""
     if output_path.endswith(".ogg"):
-        run(["oggenc", "-Q", "-q", str(quality), "-o", output_path, wav_path])
+        serial = int(key[:8], 16) & 0x7FFFFFFF
+        run(["oggenc", "-Q", "-q", str(quality), "--serial", str(serial), "-o", output_path, wav_path])
     elif output_path.endswith(".wav"):
         # 16-bit PCM with a plain header, the layout the game's WAV reader expects.
-        run(["sox", wav_path, "-b", "16", "-e", "signed-integer", output_path])
+        sox([wav_path, "-b", "16", "-e", "signed-integer", output_path])
     else:
         raise RuntimeError("unknown sound type: " + output_path)
 
@@ -182,17 +184,20 @@ def spoken_text(text):
 
 
 class Voices:
-    """content/voices.txt: one section per speaker: espeak-ng voice, speed, pitch, optional sox effects."""
+    """content/voices.txt: one section per speaker: espeak-ng voice, speed, pitch, optional sox
+    effects, and who reads the narration in that speaker's dialogs."""
 
     def __init__(self, path):
         self.voices = {}
         for section in read_sections(path):
-            self.voices[section["path"]] = {
+            name = section["path"]
+            self.voices[name] = {
                 "voice": section_value(section, "voice", "en"),
                 "speed": section_value(section, "speed", "160"),
                 "pitch": section_value(section, "pitch", "50"),
                 "gap": section_value(section, "gap", "6"),
                 "effects": section_value(section, "effects", ""),
+                "narrator": section_value(section, "narrator", name),
             }
 
     def get(self, speaker, where):
@@ -241,134 +246,177 @@ class Synthesizer:
         return b"".join(self.chunks)
 
 
-def shape_speech(pcm):
-    """Brings a line to a peak of -1 dB and adds a little air around it, so that consecutive
-    lines do not run into each other. None when this Python lacks audioop (then sox does it)."""
-    if audioop is None:
-        return None
-    peak = max(1, audioop.max(pcm, 2))
-    shaped = audioop.mul(pcm, 2, 10 ** (-1 / 20.0) * 32767 / peak)
-    lead = b"\0\0" * int(0.05 * SPEECH_RATE)
-    tail = b"\0\0" * int(0.35 * SPEECH_RATE)
-    return lead + shaped + tail
+def speak_with_program(text, voice, temp):
+    """The slow way, one espeak-ng run per passage: used when the library cannot be loaded."""
+    raw = os.path.join(temp, "raw.wav")
+    run(["espeak-ng", "-v", voice["voice"], "-s", voice["speed"], "-p", voice["pitch"], "-g", voice["gap"],
+         "-w", raw, "--", text])
+    rate, samples = shaping.read_wav(raw)
+    if rate != SPEECH_RATE:
+        raise RuntimeError("espeak-ng spoke at %d Hz" % rate)
+    return samples.tobytes()
 
 
-def write_wav(path, pcm):
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(SPEECH_RATE)
-        w.writeframes(pcm)
+# Each passage is brought to this loudness before they are joined; the whole line is then raised
+# to shaping.SPEECH_LOUDNESS. Silence before a line, between its passages and after it, in seconds.
+PASSAGE_LOUDNESS = -24.0
+LEAD, BETWEEN, TAIL = 0.05, 0.3, 0.35
 
 
-def speech_job(stage_path, text, voice, espeak_stamp):
-    spoken = spoken_text(text)
-    if not spoken:
-        spoken = "."
+def join_passages(pieces, temp):
+    """`pieces`: each passage's speech as (16-bit PCM at SPEECH_RATE, voice). Applies each voice's
+    effects, evens the passages' loudness and joins them with pauses; returns the line's samples."""
+    joined = array.array("h", [0] * int(LEAD * SPEECH_RATE))
+    for index, (pcm, voice) in enumerate(pieces):
+        samples = array.array("h")
+        samples.frombytes(pcm)
+        if voice["effects"]:
+            raw = os.path.join(temp, "passage%d.wav" % index)
+            shaping.write_wav(raw, SPEECH_RATE, samples)
+            with_effects = os.path.join(temp, "passage%d_effects.wav" % index)
+            sox([raw, with_effects] + shlex.split(voice["effects"]))
+            _, samples = shaping.read_wav(with_effects)
+        factor = 10 ** ((PASSAGE_LOUDNESS - shaping.gated_loudness(samples, SPEECH_RATE)) / 20.0)
+        if audioop is not None:
+            scaled = array.array("h")
+            scaled.frombytes(audioop.mul(samples.tobytes(), 2, factor))
+        else:
+            scaled = array.array("h", (max(-32768, min(32767, int(s * factor))) for s in samples))
+        if index > 0:
+            joined.extend([0] * int(BETWEEN * SPEECH_RATE))
+        joined.extend(scaled)
+    joined.extend([0] * int(TAIL * SPEECH_RATE))
+    return joined
 
-    def make(output, temp):
-        # The slow way, one espeak-ng run per line: used when the library cannot be loaded.
-        raw = os.path.join(temp, "raw.wav")
-        run(["espeak-ng", "-v", voice["voice"], "-s", voice["speed"], "-p", voice["pitch"], "-g", voice["gap"],
-             "-w", raw, "--", spoken])
-        shaped = os.path.join(temp, "shaped.wav")
-        effects = shlex.split(voice["effects"]) + ["gain", "-n", "-1", "pad", "0.05", "0.35"]
-        run(["sox", raw, "-r", str(SPEECH_RATE), "-c", "1", "-b", "16", shaped] + effects)
-        encode(shaped, output, 1)
+
+def finish_speech(samples, temp, output, key):
+    """Brings a joined line to the speech loudness at the game's rate and encodes it."""
+    raw = os.path.join(temp, "line.wav")
+    shaping.write_wav(raw, SPEECH_RATE, samples)
+    shaped = os.path.join(temp, "shaped.wav")
+    gain = shaping.SPEECH_LOUDNESS - shaping.gated_loudness(samples, SPEECH_RATE)
+    shaping.level_to(raw, shaped, gain, rate=GAME_RATE)
+    encode(shaped, output, 1, key)
+
+
+def speech_job(stage_path, pieces, espeak_stamp):
+    """`pieces`: the line's passages as (spoken text, voice)."""
+
+    def make(output, temp, key):
+        spoken = [(speak_with_program(text, voice, temp), voice) for text, voice in pieces]
+        finish_speech(join_passages(spoken, temp), temp, output, key)
 
     suffix = os.path.splitext(stage_path)[1]
-    job = Job(stage_path, ["speech", spoken, repr(sorted(voice.items())), espeak_stamp], make, suffix)
-    job.speech = (spoken, voice)
+    job = Job(stage_path, ["speech", repr([(text, sorted(voice.items())) for text, voice in pieces]),
+                           espeak_stamp, shaping.LEVELS_STAMP, str(PASSAGE_LOUDNESS)], make, suffix)
+    job.speech = pieces
     return job
 
 
+def dialog_pieces(text, speaker, voices, where):
+    """A dialog's passages as (spoken text, voice), in order."""
+    try:
+        split = shaping.passages(text, speaker, voices.get(speaker, where)["narrator"])
+    except ValueError as error:
+        fail("%s: %s" % (where, error))
+    pieces = []
+    for who, passage in split:
+        spoken = spoken_text(passage)
+        if spoken.strip(" .,;:!?'"):
+            pieces.append((spoken, voices.get(who, where)))
+    return pieces or [(".", voices.get(speaker, where))]
+
+
 def produce_speech(jobs, pool):
-    """Speaks every line in this thread through the library and encodes them in batches on the
-    pool; returns the futures of the batches. Lines whose voice has sox effects go through sox."""
+    """Speaks every passage in this thread through the library; shapes, resamples and encodes the
+    lines on the pool. Returns the futures."""
     try:
         synthesizer = Synthesizer()
     except (OSError, AttributeError) as error:
         print("content: speaking line by line (%s)" % error, file=sys.stderr)
         return [pool.submit(produce, job) for job in jobs]
-    batch_dir = tempfile.mkdtemp(dir=CACHE)
-    batches = []
-    pending = []
 
-    def encode_batch(batch):
-        wavs = [wav for wav, _ in batch]
-        if wavs[0].endswith(".wav") and all(job.suffix == ".ogg" for _, job in batch):
-            run(["oggenc", "-Q", "-q", "1"] + wavs)
-        for wav, job in batch:
-            target = job.object_path()
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            if job.suffix == ".ogg":
-                os.replace(wav[:-4] + ".ogg", target)
-            else:
-                encode(wav, target, 1)
-        return len(batch)
+    def finish(job, spoken):
+        target = job.object_path()
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with tempfile.TemporaryDirectory(dir=CACHE) as temp:
+            output = os.path.join(temp, "out" + job.suffix)
+            finish_speech(join_passages(spoken, temp), temp, output, job.key)
+            os.replace(output, target)
+        return True
 
-    for index, job in enumerate(jobs):
-        spoken, voice = job.speech
-        pcm = synthesizer.speak(spoken, voice)
-        shaped = shape_speech(pcm)
-        wav = os.path.join(batch_dir, "line%d.wav" % index)
-        if voice["effects"] or shaped is None:
-            raw = wav[:-4] + "_raw.wav"
-            write_wav(raw, pcm)
-            run(["sox", raw, wav] + shlex.split(voice["effects"]) + ["gain", "-n", "-1", "pad", "0.05", "0.35"])
-        else:
-            write_wav(wav, shaped)
-        pending.append((wav, job))
-        if len(pending) == 40:
-            batches.append(pool.submit(encode_batch, pending))
-            pending = []
-    if pending:
-        batches.append(pool.submit(encode_batch, pending))
-    return batches, batch_dir
+    futures = []
+    for job in jobs:
+        spoken = [(synthesizer.speak(text, voice), voice) for text, voice in job.speech]
+        futures.append(pool.submit(finish, job, spoken))
+    return futures
 
 
 # ---------------------------------------------------------------------------------------------
 # Sounds from sox recipes (content/sounds/*.txt)
 
 
-# Peak levels in dB by where a sound goes, so that voices stand clear of the beds under them.
-LEVELS = [("plot/ambient/", "-16"), ("plot/music/", "-13"), ("res/music/", "-10"), ("plot/sfx/", "-6"),
-          ("plot/dialogs/", "-4"), ("res/sfx/", "-8"), ("res/dialogs/", "-8")]
+def level_kind(stage_path):
+    """How a sound's level is measured, by where it goes: "ambient" and "music" are beds (speech
+    band), the rest effects (loudest 400 ms)."""
+    if stage_path.startswith("plot/ambient/"):
+        return "ambient"
+    if "/music/" in stage_path:
+        return "music"
+    if stage_path.startswith("res/"):
+        return "interface"
+    return "effect"
 
 
-def default_level(stage_path):
-    for prefix, level in LEVELS:
-        if stage_path.startswith(prefix):
-            return level
-    return "-6"
+def level_gain(path, kind, level):
+    """The gain in dB for a rendered sound of `kind`; `level` overrides the kind's target."""
+    if kind == "ambient":
+        return shaping.bed_gain(path, float(level or shaping.AMBIENT_SPEECH_BAND))
+    if kind == "music":
+        return shaping.bed_gain(path, float(level or shaping.MUSIC_SPEECH_BAND))
+    target = shaping.INTERFACE_EFFECT_LOUDNESS if kind == "interface" else shaping.EFFECT_LOUDNESS
+    return shaping.effect_gain(path, float(level or target))
+
+
+def fold(path, loop_seconds, crossfade):
+    """Makes the file at `path` loop seamlessly at `loop_seconds` (see shaping.fold_loop)."""
+    rate, samples = shaping.read_wav(path)
+    loop_frames = int(round(loop_seconds * rate))
+    if len(samples) <= loop_frames:
+        raise RuntimeError("rendered %.2f s, no longer than its loop of %.2f s" % (len(samples) / rate, loop_seconds))
+    shaping.write_wav(path, rate, shaping.fold_loop(samples, loop_frames, crossfade))
 
 
 def sound_job(section, source_name):
     stage_path = section["path"]
-    level = section_value(section, "level", default_level(stage_path))
-    rate = section_value(section, "rate", "22050")
+    level = section_value(section, "level")
+    rate = section_value(section, "rate", str(GAME_RATE))
     quality = section_value(section, "quality", "2")
+    loop = section_value(section, "loop")
     layers = section_values(section, "layer")
     after = section_value(section, "mix", "")
     if not layers:
         fail("%s: [%s] has no layer" % (source_name, stage_path))
 
-    def make(output, temp):
+    def make(output, temp, key):
         inputs = []
         for i, layer in enumerate(layers):
             path = os.path.join(temp, "layer%d.wav" % i)
-            run(["sox", "-n", "-r", rate, "-c", "1", "-b", "16", path] + shlex.split(layer))
+            sox(["-n", "-r", rate, "-c", "1", "-b", "16", path] + shlex.split(layer))
             inputs.append(path)
         mixed = os.path.join(temp, "mixed.wav")
         if len(inputs) == 1:
-            run(["sox", inputs[0], mixed] + shlex.split(after))
+            sox([inputs[0], mixed] + shlex.split(after))
         else:
-            run(["sox", "-m"] + inputs + [mixed] + shlex.split(after))
+            sox(["-m"] + inputs + [mixed] + shlex.split(after))
+        if loop:
+            fold(mixed, float(loop), crossfade=True)
         final = os.path.join(temp, "final.wav")
-        run(["sox", mixed, "-r", rate, "-c", "1", "-b", "16", final, "gain", "-n", level])
-        encode(final, output, quality)
+        shaping.level_to(mixed, final, level_gain(mixed, level_kind(stage_path), level))
+        encode(final, output, quality, key)
 
-    return Job(stage_path, ["sound", repr(section["items"]), level], make, os.path.splitext(stage_path)[1])
+    return Job(stage_path, ["sound", repr(section["items"]), level_kind(stage_path), shaping.LEVELS_STAMP], make,
+               os.path.splitext(stage_path)[1])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -392,7 +440,8 @@ def note_frequency(name):
 
 
 def render_music(section, rate, output_wav):
-    """Voices play sequences of notes ("E4:2" is E4 for two beats, "r:1" a rest, "C4+E4+G4:4" a chord)."""
+    """Voices play sequences of notes ("E4:2" is E4 for two beats, "r:1" a rest, "C4+E4+G4:4" a chord).
+    Returns the length of the piece in seconds, without the tail in which its last notes ring on."""
     tempo = float(section_value(section, "tempo", "80"))
     beat = 60.0 / tempo
     repeat = int(section_value(section, "repeat", "1"))
@@ -405,7 +454,7 @@ def render_music(section, rate, output_wav):
     for parts, notes in tracks:
         length = max(length, sum(float(n.rpartition(":")[2]) for n in notes) * beat)
     length *= repeat
-    tail = float(section_value(section, "tail", "0.5"))
+    tail = float(section_value(section, "tail", "4"))
     count = int((length + tail) * rate)
     mix = [0.0] * count
     cache = {}
@@ -423,16 +472,14 @@ def render_music(section, rate, output_wav):
                         samples = cache[key]
                         first = int(start * rate)
                         last = min(count, first + len(samples))
-                        mix[first:last] = list(map(operator.add, mix[first:last], samples))
+                        mix[first:last] = list(map(operator.add, mix[first:last], samples[:last - first]))
                 start += duration
+    # Half of full scale: the folded loop adds the tail onto the start.
     peak = max(1e-9, max(abs(s) for s in mix))
-    scale = min(1.0, 0.89 / peak) * 32767
+    scale = min(1.0, 0.5 / peak) * 32767
     pcm = array.array("h", (int(s * scale) for s in mix))
-    with wave.open(output_wav, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(pcm.tobytes())
+    shaping.write_wav(output_wav, rate, pcm)
+    return length
 
 
 def note_samples(parts, frequency, duration, rate):
@@ -465,25 +512,30 @@ def note_samples(parts, frequency, duration, rate):
 
 
 def music_job(section, source_name):
+    """A piece of music loops: the tail in which its last notes ring on is added over its start."""
     stage_path = section["path"]
-    rate = int(section_value(section, "rate", "22050"))
+    rate = int(section_value(section, "rate", str(GAME_RATE)))
     quality = section_value(section, "quality", "2")
-    level = section_value(section, "level", default_level(stage_path))
+    level = section_value(section, "level")
 
-    def make(output, temp):
+    def make(output, temp, key):
         wav = os.path.join(temp, "music.wav")
-        render_music(section, rate, wav)
+        length = render_music(section, rate, wav)
+        mixed = os.path.join(temp, "mixed.wav")
+        sox([wav, mixed] + shlex.split(section_value(section, "mix", "")))
+        fold(mixed, length, crossfade=False)
         shaped = os.path.join(temp, "shaped.wav")
-        run(["sox", wav, shaped] + shlex.split(section_value(section, "mix", "")) + ["gain", "-n", level])
-        encode(shaped, output, quality)
+        shaping.level_to(mixed, shaped, level_gain(mixed, "music", level))
+        encode(shaped, output, quality, key)
 
-    return Job(stage_path, ["music", repr(section["items"]), level], make, os.path.splitext(stage_path)[1])
+    return Job(stage_path, ["music", repr(section["items"]), shaping.LEVELS_STAMP], make,
+               os.path.splitext(stage_path)[1])
 
 
 def module_job(stage_path, recipe_path, xmwrite):
     recipe = read_bytes(recipe_path)
 
-    def make(output, temp):
+    def make(output, temp, key):
         run([xmwrite, recipe_path, output])
 
     return Job(stage_path, ["module", recipe, tool_stamp(xmwrite)], make, ".xm")
@@ -511,7 +563,7 @@ def picture_job(section, convert, kilnimage):
     if crle and not os.path.exists(kilnimage):
         fail("%s is missing: build the project first" % kilnimage)
 
-    def make(output, temp):
+    def make(output, temp, key):
         target = os.path.join(temp, "picture" + (".png" if crle else extension))
         run([convert] + args + ["-strip", target])
         if not os.path.exists(target):
@@ -543,8 +595,8 @@ def font_jobs(section, fontbake):
         run([fontbake, source_path, size, base] + (["--oblique"] if oblique else []))
         shutil.copyfile(base + extension, output)
 
-    return [Job(stage_path + ".png", key + ["png"], lambda o, t: render(o, t, ".png"), ".png"),
-            Job(stage_path + ".xml", key + ["xml"], lambda o, t: render(o, t, ".xml"), ".xml")]
+    return [Job(stage_path + ".png", key + ["png"], lambda o, t, _: render(o, t, ".png"), ".png"),
+            Job(stage_path + ".xml", key + ["xml"], lambda o, t, _: render(o, t, ".xml"), ".xml")]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -562,7 +614,9 @@ def story_speech_jobs(voices, espeak_stamp):
     """Every dialog of plot/plot/dialog_list.xml is spoken from its text file under content/story/res/.
 
     The speaker is the part of the file name before its first underscore (harbour/orla_kiln.ogg is
-    spoken by orla), so a line's voice is visible wherever the line is named."""
+    spoken by orla), so a line's voice is visible wherever the line is named. What stands in
+    quotation marks is the speaker's; the rest is read by the speaker's narrator (voices.txt), and
+    a mark such as {tobin} gives the passage after it to another voice."""
     jobs = []
     lists = os.path.join(CONTENT, "story", "plot")
     for name in ("dialog_list.xml",):
@@ -577,7 +631,8 @@ def story_speech_jobs(voices, espeak_stamp):
             speaker = os.path.basename(file).split("_", 1)[0]
             with open(text_path, encoding="utf-8-sig") as f:
                 text = f.read()
-            jobs.append(speech_job("plot/dialogs/" + file, text, voices.get(speaker, text_path), espeak_stamp))
+            pieces = dialog_pieces(text, speaker, voices, text_path)
+            jobs.append(speech_job("plot/dialogs/" + file, pieces, espeak_stamp))
     return jobs
 
 
@@ -594,8 +649,28 @@ def label_speech_jobs(voices, espeak_stamp, recipe_paths):
             if not file or ("res/dialogs/" + file) in recipe_paths:
                 continue
             spoken = entry.findtext("speech") or entry.findtext("name") or ""
-            jobs.append(speech_job("res/dialogs/" + file, spoken, voice, espeak_stamp))
+            jobs.append(speech_job("res/dialogs/" + file, [(spoken_text(spoken) or ".", voice)], espeak_stamp))
     return jobs
+
+
+def displayed_texts(files):
+    """Dialog texts reach the game without their speaker marks: a text that has any is written to
+    the cache without them, and staged from there."""
+    result = []
+    for stage_path, path in files:
+        if path.endswith(".txt"):
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            shown = shaping.without_marks(text)
+            if shown != text:
+                data = shown.encode("utf-8")
+                path = os.path.join(OBJECTS, "text", digest(data) + ".txt")
+                if not os.path.exists(path):
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "wb") as f:
+                        f.write(data)
+        result.append((stage_path, path))
+    return result
 
 
 def source_files(source_dir, stage_dir):
@@ -621,7 +696,7 @@ def produce(job):
     os.makedirs(os.path.dirname(target), exist_ok=True)
     with tempfile.TemporaryDirectory(dir=CACHE) as temp:
         output = os.path.join(temp, "out" + job.suffix)
-        job.make(output, temp)
+        job.make(output, temp, job.key)
         os.replace(output, target)
     return True
 
@@ -710,30 +785,22 @@ def main():
     missing_speech = [job for job in jobs if hasattr(job, "speech") and not os.path.exists(job.object_path())]
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs_count) as pool:
         futures = {pool.submit(produce, job): job.stage_path for job in jobs if not hasattr(job, "speech")}
-        batch_dir = None
         if missing_speech:
             try:
-                result = produce_speech(missing_speech, pool)
+                spoken = produce_speech(missing_speech, pool)
             except RuntimeError as error:
                 fail("speech: %s" % error)
-            if isinstance(result, tuple):
-                batches, batch_dir = result
-                futures.update({future: "speech" for future in batches})
-            else:
-                futures.update({future: job.stage_path for future, job in zip(result, missing_speech)})
+            futures.update({future: job.stage_path for future, job in zip(spoken, missing_speech)})
         for future in concurrent.futures.as_completed(futures):
             try:
-                outcome = future.result()
+                made += int(bool(future.result()))
             except RuntimeError as error:
                 fail("%s: %s" % (futures[future], error))
-            made += outcome if isinstance(outcome, int) and not isinstance(outcome, bool) else int(bool(outcome))
-        if batch_dir:
-            shutil.rmtree(batch_dir, ignore_errors=True)
 
     # Lay out the stage: copied sources and generated files; anything else there is stale.
     wanted = {}
     wanted.update(dict(source_files(os.path.join(CONTENT, "story", "plot"), "plot/plot")))
-    wanted.update(dict(source_files(os.path.join(CONTENT, "story", "res"), "plot/res")))
+    wanted.update(dict(displayed_texts(source_files(os.path.join(CONTENT, "story", "res"), "plot/res"))))
     wanted.update(dict(source_files(os.path.join(CONTENT, "interface", "xml"), "res/res/xml")))
     for job in jobs:
         wanted[job.stage_path] = job.object_path()
