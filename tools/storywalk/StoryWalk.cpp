@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -175,6 +176,18 @@ bool StoryWalk::LoadStory() {
                           .endGame = &screen});
     // The walk hears of speech first, to print each dialog as it starts, and passes it on.
     player.SetListener(this);
+    const std::pair<int, void (Echowood::Sound::SoundPlayer::*)(int)> volumes[] = {
+        {options.ambientVolume, &Echowood::Sound::SoundPlayer::SetAmbientVolume},
+        {options.musicVolume, &Echowood::Sound::SoundPlayer::SetMusicVolume},
+        {options.effectsVolume, &Echowood::Sound::SoundPlayer::SetEffectsVolume},
+        {options.speechVolume, &Echowood::Sound::SoundPlayer::SetSpeechVolume},
+        {options.uiVolume, &Echowood::Sound::SoundPlayer::SetUiVolume},
+    };
+    for (const auto& [level, set] : volumes) {
+        if (level >= 0) {
+            (player.*set)(level);
+        }
+    }
 
     if (!options.wavPath.empty()) {
         if (!wav.Open(options.wavPath, Kiln::Mixer::kGameFormat.channels,

@@ -32,6 +32,12 @@ public:
         bool fast = false;        // no device: the mixer is pulled as fast as possible
         std::string wavPath;      // where to record what is heard, or empty
         std::string userData;     // the walk's own user data folder; empty: a fresh temporary one
+        // The player's volume levels 1..10 by kind (0 silences it); -1 keeps the game's default.
+        int ambientVolume = -1;
+        int musicVolume = -1;
+        int effectsVolume = -1;
+        int speechVolume = -1;
+        int uiVolume = -1;
     };
 
     StoryWalk(const Options& options, FILE* output);

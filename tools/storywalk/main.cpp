@@ -1,13 +1,16 @@
 // storywalk: walks a story from its start by ear, for story authors and tests.
 //
 //   storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav] [--user-data DIR]
+//             [--volume KIND=LEVEL]...
 //
 // Mounts DIR (default ./data) as the game mounts its data folder, with plain folders standing in
 // for missing archives, and plays the story through the game's own sound player and play
 // manager. Each dialog's text is printed as it is spoken and the offered interactions are listed
 // by number. Without --choices the keyboard chooses (a number, r repeat, s save, l load, q quit);
 // with them the walk runs unattended. --fast renders the sound as fast as the machine allows,
-// with game time following the audio rendered; --out records what would be heard.
+// with game time following the audio rendered; --out records what would be heard. --volume sets
+// a kind of sound (ambient, music, effects, speech, ui) to a player's level 1..10, or 0 for
+// silence, as the volume screen does.
 //
 // Exit status: 0 when the walk reached the end of the game, 2 when a given choice was not on
 // offer, 1 otherwise (a walk whose saves could not all be written ends with 1 as well). The game
@@ -20,13 +23,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
 void PrintUsage(FILE* output) {
-    std::fprintf(
-        output,
-        "usage: storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav] [--user-data DIR]\n");
+    std::fprintf(output, "usage: storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav] "
+                         "[--user-data DIR] [--volume KIND=LEVEL]...\n");
 }
 
 // "3,1,2" into {3, 1, 2}; every number at least 1.
@@ -50,6 +53,32 @@ bool ParseChoices(const std::string& text, std::vector<int>& choices) {
     }
 }
 
+// "speech=0" into the option it names; false for an unknown kind or a level outside 0..10.
+bool ParseVolume(const std::string& text, StoryWalk::Options& options) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+        return false;
+    }
+    const std::string kind = text.substr(0, equals);
+    const std::string level = text.substr(equals + 1);
+    if (level.empty() || level.size() > 2 || level.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(level) > 10) {
+        return false;
+    }
+    const std::pair<const char*, int StoryWalk::Options::*> kinds[] = {
+        {"ambient", &StoryWalk::Options::ambientVolume}, {"music", &StoryWalk::Options::musicVolume},
+        {"effects", &StoryWalk::Options::effectsVolume}, {"speech", &StoryWalk::Options::speechVolume},
+        {"ui", &StoryWalk::Options::uiVolume},
+    };
+    for (const auto& [name, member] : kinds) {
+        if (kind == name) {
+            options.*member = std::stoi(level);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +100,13 @@ int main(int argc, char** argv) {
             options.wavPath = argv[++i];
         } else if (std::strcmp(argument, "--user-data") == 0 && hasValue) {
             options.userData = argv[++i];
+        } else if (std::strcmp(argument, "--volume") == 0 && hasValue) {
+            if (!ParseVolume(argv[++i], options)) {
+                std::fprintf(stderr,
+                             "storywalk: --volume takes KIND=LEVEL: ambient, music, effects, speech or ui, "
+                             "and a level from 0 (silent) to 10\n");
+                return StoryWalk::kError;
+            }
         } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             PrintUsage(stdout);
             return 0;
