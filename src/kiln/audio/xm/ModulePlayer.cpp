@@ -20,6 +20,13 @@ constexpr int kEffectTonePortamento = 3;
 constexpr int kEffectSetVolume = 12;
 constexpr int kEffectPatternBreak = 13;
 constexpr int kEffectSpeed = 15;
+constexpr int kEffectGlobalVolume = 16;
+constexpr int kEffectGlobalVolumeSlide = 17;
+constexpr int kMaxGlobalVolume = 64;
+// Up to this many channels a module mixes at full amplification; beyond, at this many over the
+// number of channels, as trackers scale their mix.
+constexpr int kFullAmplificationChannels = 2;
+constexpr int kFullMix = 0x10000; // the mixing factor that leaves a channel's volume as it is
 constexpr int kEffectKeyOff = 20;
 
 int ClampVolume(int volume) {
@@ -106,6 +113,15 @@ void ModulePlayer::SetSong(const CModuleSong* newSong) {
     speed = song ? song->header.tempo : 6;
     bpm = song ? song->header.bpm : 125;
     ComputeSamplesPerTick();
+    SetGlobalVolume(kMaxGlobalVolume);
+}
+
+void ModulePlayer::SetGlobalVolume(int volume) {
+    globalVolume = std::clamp(volume, 0, kMaxGlobalVolume);
+    const double amplification =
+        std::min(1.0, double(kFullAmplificationChannels) / std::max<size_t>(1, channels.size()));
+    const double gain = amplification * globalVolume / kMaxGlobalVolume;
+    mixFactor = int(std::lround(std::sqrt(gain) * kFullMix));
 }
 
 void ModulePlayer::SetRange(int first, int last) {
@@ -120,6 +136,7 @@ void ModulePlayer::SetRange(int first, int last) {
     patternPosition = 0;
     tick = 0;
     samplesLeftInTick = 0;
+    SetGlobalVolume(kMaxGlobalVolume);
     rangeSet = true;
 }
 
@@ -165,6 +182,10 @@ void ModulePlayer::TickStep() {
         ReadRow();
     }
     for (Channel& channel : channels) {
+        // The global volume slides every tick, like the channel volume, sounding or not.
+        if (channel.effect == kEffectGlobalVolumeSlide) {
+            SetGlobalVolume(globalVolume + (channel.parameter >> 4) - (channel.parameter & 15));
+        }
         if (channel.sample) {
             ApplyEnvelope(channel);
         }
@@ -259,6 +280,8 @@ void ModulePlayer::ReadRow() {
             return;
         } else if (effect == kEffectKeyOff) {
             channel.keyOff = true;
+        } else if (effect == kEffectGlobalVolume) {
+            SetGlobalVolume(parameter);
         }
     }
     if (++row >= CurrentRows()) {
@@ -389,8 +412,9 @@ void ModulePlayer::MixChannel(Channel& channel, int32_t* output, int count) {
     const uint64_t end = looped ? loopStart + loopLength : uint64_t(sample.length) << 12;
     const uint64_t step = uint64_t(channel.step);
     // Loudness follows the square of the volume: the sample is scaled by v twice.
-    const auto v =
-        int32_t((int64_t(channel.envelopeValue * channel.volume) >> 6) * channel.volumeFactor >> 16);
+    const auto v = int32_t(
+        ((int64_t(channel.envelopeValue * channel.volume) >> 6) * channel.volumeFactor >> 16) * mixFactor >>
+        16);
     auto value = [data, v](uint64_t position) {
         const size_t index = size_t(position >> 12);
         const int32_t fraction = int32_t(position & 4095);

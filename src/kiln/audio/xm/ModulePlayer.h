@@ -11,8 +11,15 @@ namespace Kiln::ModulePlayer {
 // Renders a CModuleSong as mono signed 16-bit samples at 22050 Hz. The subset played: samples
 // with linear interpolation and forward loops, volume envelopes with sustain, the volume column,
 // and effects 1, 2, 3 (portamento), 6, 10, EAx, EBx (volume slides), 12 (volume), 13 (pattern
-// break), 15 (speed and bpm) and 20 (key-off). Panning, vibrato, fade-out and every other effect
-// are read and ignored. A song plays endlessly: after the last order of the range, the first.
+// break), 15 (speed and bpm), 16 and 17 (global volume and its slide) and 20 (key-off). Panning,
+// vibrato, fade-out and every other effect are read and ignored. A song plays endlessly: after
+// the last order of the range, the first.
+//
+// Mixing leaves headroom as trackers do: the channels' sum is scaled by the module's global
+// volume (0..64, 64 at the start) and by a mixing amplification of 2 / channels, at most 1, so
+// that a module of many loud channels is not clipped (an eight-channel song of full-scale
+// samples peaks under full scale, near -17 dBFS RMS) while one or two channels play as loud as
+// their samples. Both are folded into each channel's volume, which costs nothing per sample.
 class ModulePlayer {
 public:
     static constexpr int kOutputRate = 22050;
@@ -37,6 +44,7 @@ public:
     int SamplesPerTick() const { return samplesPerTick; }
     int Order() const { return order; }
     int Row() const { return row; }
+    int GlobalVolume() const { return globalVolume; }
 
 private:
     struct Channel {
@@ -58,6 +66,8 @@ private:
     };
 
     void ComputeSamplesPerTick();
+    // Sets the global volume (clamped to 0..64) and the mixing factor that follows from it.
+    void SetGlobalVolume(int volume);
     void TickStep();
     void ReadRow();
     void NextOrder();
@@ -81,6 +91,10 @@ private:
     int tick = 0;
     int samplesPerTick = 441;
     int samplesLeftInTick = 0;
+    int globalVolume = 64;
+    // sqrt(global volume / 64 x amplification) in 16.16 fixed point, 0..0x10000: applied with
+    // each channel's volume, which scales a sample twice.
+    int mixFactor = 0x10000;
     std::vector<Channel> channels;
     // Rendering works in blocks so that the accumulator is allocated once, with the player.
     static constexpr int kBlock = 1024;

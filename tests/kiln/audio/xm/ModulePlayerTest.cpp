@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using namespace XmTest;
@@ -360,6 +361,87 @@ TEST(ModulePlayerTest, OutputIsTheInterpolatedSampleScaledTwiceByTheVolume) {
             }
             EXPECT_EQ(mismatches, 0) << "volume " << int(volume) << ", note " << int(note);
         }
+    }
+}
+
+// Eight channels of half-scale tones at full volume, each a different note entering on its own
+// row (rows of one tick): summed without headroom they would reach four times full scale; with
+// it, even their peaks in step stay under it.
+Module LoudEightChannelModule() {
+    Module module;
+    module.channels = 8;
+    module.speed = 1;
+    module.bpm = 125;
+    module.orders = {0};
+    module.patterns.resize(1);
+    module.patterns[0].rows = 64;
+    Sample tone;
+    for (int i = 0; i < 64; ++i) {
+        tone.data.push_back(int16_t(std::lround(kLevel * std::sin(2 * M_PI * i / 64))));
+    }
+    tone.loopType = 1;
+    tone.loopLength = uint32_t(tone.data.size());
+    module.instruments.resize(1);
+    module.instruments[0].samples.push_back(tone);
+    const uint8_t notes[] = {kC4, kC4 + 3, kC4 + 7, kC4 + 10, kC4 + 14, kC4 + 17, kC4 + 21, kC4 - 12};
+    for (int channel = 0; channel < 8; ++channel) {
+        module.patterns[0].At(channel, channel, 8) = Note(notes[channel]);
+    }
+    return module;
+}
+
+int ClippedSamples(const std::vector<int16_t>& samples) {
+    return int(
+        std::count_if(samples.begin(), samples.end(), [](int16_t x) { return x == 32767 || x == -32768; }));
+}
+
+TEST(ModulePlayerTest, ManyLoudChannelsMixWithHeadroom) {
+    Playback playback(LoudEightChannelModule());
+    const std::vector<int16_t> out = playback.Render(44100);
+    EXPECT_EQ(ClippedSamples(out), 0);
+    double power = 0;
+    for (int16_t x : out) {
+        power += double(x) * x;
+    }
+    // Still a full mix, not a whisper: some -18 dBFS.
+    EXPECT_GT(std::sqrt(power / out.size()), 32768 * 0.1);
+}
+
+TEST(ModulePlayerTest, GlobalVolumeScalesTheWholeMix) {
+    struct Case {
+        const char* name;
+        Cell effect;      // on the rows after the last note starts, on one channel of eight
+        int rows;         // how many such rows, each one tick, are played
+        int globalVolume; // what it is then
+    };
+    auto effect = [](uint8_t number, uint8_t parameter) {
+        Cell c;
+        c.effect = number;
+        c.parameter = parameter;
+        return c;
+    };
+    const Case cases[] = {
+        {"G40 is full", effect(16, 0x40), 1, 64},
+        {"G20 is half", effect(16, 0x20), 1, 32},
+        {"G7F is clamped to full", effect(16, 0x7F), 1, 64},
+        {"G00 is silence", effect(16, 0), 1, 0},
+        {"H08 slides down 8 a tick", effect(17, 0x08), 3, 40},
+        {"H40 slides up, no further than full", effect(17, 0x40), 3, 64},
+    };
+    constexpr int kAllPlaying = 8; // the row after the last note starts
+    Playback reference(LoudEightChannelModule());
+    const std::vector<int16_t> full = reference.Render((kAllPlaying + 3) * 441);
+    for (const Case& c : cases) {
+        Module module = LoudEightChannelModule();
+        for (int row = kAllPlaying; row < kAllPlaying + c.rows; ++row) {
+            module.patterns[0].At(row, 0, 8) = c.effect;
+        }
+        Playback playback(module);
+        const std::vector<int16_t> out = playback.Render((kAllPlaying + c.rows) * 441);
+        EXPECT_EQ(playback.player.GlobalVolume(), c.globalVolume) << c.name;
+        // The last tick rendered, against the same tick at full global volume.
+        const size_t at = out.size() - 200;
+        EXPECT_NEAR(out[at], full[at] * c.globalVolume / 64.0, 40) << c.name;
     }
 }
 
