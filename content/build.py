@@ -3,20 +3,22 @@
 
 Usage: build.py BUILD_DIR [--jobs N] [--no-lint]
 
-BUILD_DIR/bin holds the project's tools (kilnpak, fontbake, xmwrite, storylint, kilnimage). Voices are spoken
-with espeak-ng's library in this process and encoded with oggenc in batches; sounds come from sox
-recipes, music from a small synthesizer here or from xmwrite, pictures from ImageMagick (turned
-into the engine's CRLE format by kilnimage where the name ends in .crle) and fonts from fontbake. Every generated file is kept in content/.cache/objects under a hash of everything
-that went into it (the recipe, the text, the voice, the tool's version), so a changed text
-re-synthesizes one file and an unchanged tree rebuilds nothing. The files are laid out in content/.cache/stage exactly as the game
-sees them (stage/plot/plot/... is the archive data/plot/plot.pak mounted at plot/plot/), checked
+BUILD_DIR/bin holds the project's tools (kilnpak, fontbake, xmwrite, storylint, kilnimage). Voices
+are spoken by espeak-ng, passage by passage, and shaped and encoded as content/shaping.py
+describes; sounds come from sox recipes, music from a small synthesizer here or from xmwrite,
+pictures from ImageMagick (turned into the engine's CRLE format by kilnimage where the name ends
+in .crle) and fonts from fontbake. Every generated file is kept in content/.cache/objects under a
+hash of everything that went into it (the recipe, the text, the voice, the tool's version), so a
+changed text re-synthesizes one file and an unchanged tree rebuilds nothing; every step gives the
+same bytes for the same sources, so a rebuilt archive equals the old one. The files are laid out
+in content/.cache/stage exactly as the game sees them (stage/plot/plot/... is the archive
+data/plot/plot.pak mounted at plot/plot/), checked
 with storylint, and packed into data/plot/*.pak and data/res/*.pak at the repository's root; an
 archive is packed again only when its files changed.
 """
 
 import array
 import concurrent.futures
-import ctypes
 import hashlib
 import math
 import operator
@@ -48,7 +50,7 @@ ARCHIVES = [("plot", "plot"), ("plot", "ambient"), ("plot", "dialogs"), ("plot",
             ("plot", "sfx"), ("res", "dialogs"), ("res", "music"), ("res", "res"), ("res", "sfx")]
 
 # Bump when a generator changes what it writes, so that cached outputs are made again.
-GENERATOR_VERSION = "4"
+GENERATOR_VERSION = "5"
 
 SPEECH_RATE = 22050  # what espeak-ng speaks at
 # Speech and music reach the game at the mixer's rate, so that it converts none of them; the
@@ -206,49 +208,11 @@ class Voices:
         return self.voices[speaker]
 
 
-class Synthesizer:
-    """espeak-ng's library in this process: starting the espeak-ng program once per line costs far
-    more than speaking the line. Not thread-safe: used from one thread only."""
-
-    OUTPUT_SYNCHRONOUS = 2
-    POSITION_CHARACTER = 1
-    CHARS_UTF8 = 1
-    RATE, PITCH, WORD_GAP = 1, 3, 7
-
-    def __init__(self):
-        self.lib = ctypes.CDLL("libespeak-ng.so.1")
-        self.rate = self.lib.espeak_Initialize(self.OUTPUT_SYNCHRONOUS, 0, None, 0)
-        if self.rate != SPEECH_RATE:
-            raise OSError("espeak-ng speaks at %d Hz" % self.rate)
-        self.chunks = []
-        callback_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(ctypes.c_short), ctypes.c_int, ctypes.c_void_p)
-        self.callback = callback_type(self.collect)  # kept alive as long as the library may call it
-        self.lib.espeak_SetSynthCallback(self.callback)
-
-    def collect(self, samples, count, events):
-        if count > 0:
-            self.chunks.append(ctypes.string_at(samples, count * 2))
-        return 0
-
-    def speak(self, text, voice):
-        """16-bit mono PCM at SPEECH_RATE, as espeak-ng -w writes it."""
-        if self.lib.espeak_SetVoiceByName(voice["voice"].encode()) != 0:
-            raise RuntimeError("espeak-ng has no voice " + voice["voice"])
-        self.lib.espeak_SetParameter(self.RATE, int(voice["speed"]), 0)
-        self.lib.espeak_SetParameter(self.PITCH, int(voice["pitch"]), 0)
-        self.lib.espeak_SetParameter(self.WORD_GAP, int(voice["gap"]), 0)
-        self.chunks = []
-        encoded = text.encode("utf-8") + b"\0"
-        if self.lib.espeak_Synth(encoded, len(encoded), 0, self.POSITION_CHARACTER, 0, self.CHARS_UTF8, None,
-                                 None) != 0:
-            raise RuntimeError("espeak-ng could not speak: " + text[:40])
-        self.lib.espeak_Synchronize()
-        return b"".join(self.chunks)
-
-
-def speak_with_program(text, voice, temp):
-    """The slow way, one espeak-ng run per passage: used when the library cannot be loaded."""
-    raw = os.path.join(temp, "raw.wav")
+def speak(text, voice, temp):
+    """16-bit mono PCM at SPEECH_RATE. One espeak-ng run per passage: espeak-ng's library, kept
+    in this process, speaks a line a little differently after another voice has spoken, so that
+    a line would depend on which others the cache happened to lack."""
+    raw = os.path.join(temp, "raw%d.wav" % len(os.listdir(temp)))
     run(["espeak-ng", "-v", voice["voice"], "-s", voice["speed"], "-p", voice["pitch"], "-g", voice["gap"],
          "-w", raw, "--", text])
     rate, samples = shaping.read_wav(raw)
@@ -303,13 +267,12 @@ def speech_job(stage_path, pieces, espeak_stamp):
     """`pieces`: the line's passages as (spoken text, voice)."""
 
     def make(output, temp, key):
-        spoken = [(speak_with_program(text, voice, temp), voice) for text, voice in pieces]
+        spoken = [(speak(text, voice, temp), voice) for text, voice in pieces]
         finish_speech(join_passages(spoken, temp), temp, output, key)
 
     suffix = os.path.splitext(stage_path)[1]
     job = Job(stage_path, ["speech", repr([(text, sorted(voice.items())) for text, voice in pieces]),
-                           espeak_stamp, shaping.LEVELS_STAMP, str(PASSAGE_LOUDNESS)], make, suffix)
-    job.speech = pieces
+                           espeak_stamp, shaping.SPEECH_STAMP, str(PASSAGE_LOUDNESS)], make, suffix)
     return job
 
 
@@ -325,31 +288,6 @@ def dialog_pieces(text, speaker, voices, where):
         if spoken.strip(" .,;:!?'"):
             pieces.append((spoken, voices.get(who, where)))
     return pieces or [(".", voices.get(speaker, where))]
-
-
-def produce_speech(jobs, pool):
-    """Speaks every passage in this thread through the library; shapes, resamples and encodes the
-    lines on the pool. Returns the futures."""
-    try:
-        synthesizer = Synthesizer()
-    except (OSError, AttributeError) as error:
-        print("content: speaking line by line (%s)" % error, file=sys.stderr)
-        return [pool.submit(produce, job) for job in jobs]
-
-    def finish(job, spoken):
-        target = job.object_path()
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        with tempfile.TemporaryDirectory(dir=CACHE) as temp:
-            output = os.path.join(temp, "out" + job.suffix)
-            finish_speech(join_passages(spoken, temp), temp, output, job.key)
-            os.replace(output, target)
-        return True
-
-    futures = []
-    for job in jobs:
-        spoken = [(synthesizer.speak(text, voice), voice) for text, voice in job.speech]
-        futures.append(pool.submit(finish, job, spoken))
-    return futures
 
 
 # ---------------------------------------------------------------------------------------------
@@ -374,8 +312,9 @@ def level_gain(path, kind, level):
         return shaping.bed_gain(path, float(level or shaping.AMBIENT_SPEECH_BAND))
     if kind == "music":
         return shaping.bed_gain(path, float(level or shaping.MUSIC_SPEECH_BAND))
-    target = shaping.INTERFACE_EFFECT_LOUDNESS if kind == "interface" else shaping.EFFECT_LOUDNESS
-    return shaping.effect_gain(path, float(level or target))
+    if kind == "interface":
+        return shaping.effect_gain(path, float(level or shaping.INTERFACE_EFFECT_LOUDNESS))
+    return shaping.effect_gain(path, float(level or shaping.EFFECT_LOUDNESS), shaping.EFFECT_SPEECH_BAND)
 
 
 def fold(path, loop_seconds, crossfade):
@@ -391,8 +330,10 @@ def sound_job(section, source_name):
     stage_path = section["path"]
     level = section_value(section, "level")
     rate = section_value(section, "rate", str(GAME_RATE))
-    quality = section_value(section, "quality", "2")
     loop = section_value(section, "loop")
+    # Vorbis leaves a small step where a stream ends and starts at its lower qualities; a loop
+    # of slow, smooth noise would click there.
+    quality = section_value(section, "quality", "6" if loop else "2")
     layers = section_values(section, "layer")
     after = section_value(section, "mix", "")
     if not layers:
@@ -415,7 +356,9 @@ def sound_job(section, source_name):
         shaping.level_to(mixed, final, level_gain(mixed, level_kind(stage_path), level))
         encode(final, output, quality, key)
 
-    return Job(stage_path, ["sound", repr(section["items"]), level_kind(stage_path), shaping.LEVELS_STAMP], make,
+    kind = level_kind(stage_path)
+    stamp = shaping.BED_STAMP if kind in ("ambient", "music") else shaping.EFFECT_STAMP
+    return Job(stage_path, ["sound", repr(section["items"]), kind, stamp, quality], make,
                os.path.splitext(stage_path)[1])
 
 
@@ -528,7 +471,7 @@ def music_job(section, source_name):
         shaping.level_to(mixed, shaped, level_gain(mixed, "music", level))
         encode(shaped, output, quality, key)
 
-    return Job(stage_path, ["music", repr(section["items"]), shaping.LEVELS_STAMP], make,
+    return Job(stage_path, ["music", repr(section["items"]), shaping.BED_STAMP], make,
                os.path.splitext(stage_path)[1])
 
 
@@ -782,15 +725,8 @@ def main():
         seen[job.stage_path] = job
 
     made = 0
-    missing_speech = [job for job in jobs if hasattr(job, "speech") and not os.path.exists(job.object_path())]
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs_count) as pool:
-        futures = {pool.submit(produce, job): job.stage_path for job in jobs if not hasattr(job, "speech")}
-        if missing_speech:
-            try:
-                spoken = produce_speech(missing_speech, pool)
-            except RuntimeError as error:
-                fail("speech: %s" % error)
-            futures.update({future: job.stage_path for future, job in zip(spoken, missing_speech)})
+        futures = {pool.submit(produce, job): job.stage_path for job in jobs}
         for future in concurrent.futures.as_completed(futures):
             try:
                 made += int(bool(future.result()))

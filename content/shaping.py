@@ -5,7 +5,8 @@ Levels. Speech is brought to a loudness (the mean power of the 20 ms frames with
 loudest, so that pauses do not count), with a limiter keeping its peaks under full scale. Beds
 (ambience and music) are set by their long-term level in the speech band (300 to 3400 Hz), which
 is what masks a voice, and never louder than a full-band ceiling, so that a rumble with little in
-the speech band is not raised into a roar. Effects are set by their loudest 400 ms. The figures
+the speech band is not raised into a roar. Effects are set by their loudest 50 ms, and those
+that play under dialogs also by their loudest 50 ms in the speech band. The figures
 below are for the files; the game plays speech one step above the beds (half against a quarter
 of full amplitude), which adds 6 dB to the speech's lead.
 
@@ -28,17 +29,21 @@ with warnings.catch_warnings():
     except ImportError:  # gone from newer Pythons: measured sample by sample instead
         audioop = None
 
-SPEECH_LOUDNESS = -15.0  # dBFS, gated
-AMBIENT_SPEECH_BAND = -32.0  # dBFS, long-term, 300 to 3400 Hz
-MUSIC_SPEECH_BAND = -31.0
+SPEECH_LOUDNESS = -13.0  # dBFS, gated
+AMBIENT_SPEECH_BAND = -40.0  # dBFS, long-term, 300 to 3400 Hz
+MUSIC_SPEECH_BAND = -39.0
 BED_CEILING = -20.0  # dBFS, long-term, full band
-EFFECT_LOUDNESS = -20.0  # dBFS, loudest 400 ms
-INTERFACE_EFFECT_LOUDNESS = -18.0
+EFFECT_LOUDNESS = -26.0  # dBFS, loudest 50 ms
+EFFECT_SPEECH_BAND = -38.0  # dBFS, loudest 50 ms in the speech band: effects play under dialogs
+INTERFACE_EFFECT_LOUDNESS = -24.0  # dBFS, loudest 50 ms: a ding may sound as a line starts
+EFFECT_WINDOW = 0.05  # seconds: a footstep is as loud as its 50 ms, not as its 400
 PEAK_CEILING = -1.0  # dBFS
 SPEECH_BAND = "300-3400"
-# Part of every generated sound's cache key, so that a changed level makes the sounds again.
-LEVELS_STAMP = repr((SPEECH_LOUDNESS, AMBIENT_SPEECH_BAND, MUSIC_SPEECH_BAND, BED_CEILING, EFFECT_LOUDNESS,
-                     INTERFACE_EFFECT_LOUDNESS, PEAK_CEILING, SPEECH_BAND))
+# Part of the generated sounds' cache keys, so that a changed level makes those sounds again.
+SPEECH_STAMP = repr((SPEECH_LOUDNESS, PEAK_CEILING))
+BED_STAMP = repr(("cut without limiter", AMBIENT_SPEECH_BAND, MUSIC_SPEECH_BAND, BED_CEILING, PEAK_CEILING, SPEECH_BAND))
+EFFECT_STAMP = repr(("cut without limiter", EFFECT_LOUDNESS, EFFECT_SPEECH_BAND, INTERFACE_EFFECT_LOUDNESS, EFFECT_WINDOW, PEAK_CEILING,
+                     SPEECH_BAND))
 
 
 def run(args):
@@ -98,9 +103,10 @@ def gated_loudness(samples, rate):
     return db(math.sqrt(sum(level * level for level in active) / len(active)))
 
 
-def stats(path, effects=()):
-    """sox's stats of a file after `effects`: {"RMS lev dB": ..., "Pk lev dB": ..., "RMS Pk dB": ...}."""
-    output = sox([path, "-n"] + list(effects) + ["stats", "-w", "0.4"]).stderr.decode("utf-8", "replace")
+def stats(path, effects=(), window=0.4):
+    """sox's stats of a file after `effects`: {"RMS lev dB": ..., "Pk lev dB": ..., "RMS Pk dB": ...},
+    the last over windows of `window` seconds."""
+    output = sox([path, "-n"] + list(effects) + ["stats", "-w", str(window)]).stderr.decode("utf-8", "replace")
     values = {}
     for line in output.splitlines():
         match = re.match(r"(RMS lev dB|Pk lev dB|RMS Pk dB)\s+(-?[\d.]+|-inf)", line)
@@ -116,18 +122,27 @@ def bed_gain(path, speech_band_target):
     return min(speech_band_target - band, BED_CEILING - full["RMS lev dB"], PEAK_CEILING - full["Pk lev dB"])
 
 
-def effect_gain(path, target):
-    full = stats(path)
-    return min(target - full["RMS Pk dB"], PEAK_CEILING - full["Pk lev dB"])
+def effect_gain(path, target, speech_band_target=None):
+    """The gain in dB that brings an effect's loudest 50 ms to `target`, and to at most
+    `speech_band_target` in the speech band when given."""
+    full = stats(path, window=EFFECT_WINDOW)
+    gain = min(target - full["RMS Pk dB"], PEAK_CEILING - full["Pk lev dB"])
+    if speech_band_target is not None:
+        band = stats(path, ["sinc", SPEECH_BAND], window=EFFECT_WINDOW)
+        gain = min(gain, speech_band_target - band["RMS Pk dB"])
+    return gain
 
 
 def level_to(source, output, gain, rate=None):
     """Applies `gain` dB with sox's limiter guarding full scale; resamples to `rate` when given
     (sox's rate effect at its very-high quality)."""
-    args = [source, "-b", "16", output]
+    # sox's gain takes a negative figure after -l as options of its own, and a cut needs no
+    # limiter anyway.
+    args = [source, "-b", "16", output, "gain"] + (["-l"] if gain > 0 else []) + ["%.2f" % gain]
     if rate is not None:
+        # After the limiter, so that nothing it adds reaches above the source's band.
         args += ["rate", "-v", str(rate)]
-    sox(args + ["gain", "-l", "%.2f" % gain])
+    sox(args)
 
 
 def fold_loop(samples, loop_frames, crossfade):
