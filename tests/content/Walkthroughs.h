@@ -1,0 +1,31 @@
+#pragma once
+// The demo's walkthroughs (content/walkthroughs/NAME.txt: the choices that lead to one ending)
+// and a way to walk one with storywalk in a private folder.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Walkthroughs {
+
+std::filesystem::path RepositoryRoot();
+
+// The story's data folder: $WALK_DATA when set (to measure another build), else data/.
+std::filesystem::path DataFolder();
+
+// The walkthroughs' names, sorted.
+std::vector<std::string> Names();
+
+// The choices of walkthrough `name`, as storywalk's --choices takes them.
+std::string Choices(const std::string& name);
+
+struct Walk {
+    int status = -1; // storywalk's exit status, or -1 when it did not exit
+    std::string transcript;
+};
+
+// Runs storywalk --fast on the data folder with the walkthrough's choices and `extra` arguments
+// (already quoted), in a fresh folder `home` that also holds its saves and errors.log.
+Walk Run(const std::string& name, const std::string& extra, const std::filesystem::path& home);
+
+} // namespace Walkthroughs
