@@ -338,6 +338,9 @@ def sound_job(section, source_name):
     after = section_value(section, "mix", "")
     if not layers:
         fail("%s: [%s] has no layer" % (source_name, stage_path))
+    if stage_path.startswith("plot/ambient/") and not loop:
+        fail("%s: [%s] is an ambience, which the game loops: give it loop = SECONDS and layers a few "
+             "seconds longer" % (source_name, stage_path))
 
     def make(output, temp, key):
         inputs = []
