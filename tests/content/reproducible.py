@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The content build gives the same bytes for the same sources: one file of every kind that it
-generates (speech of several voices with effects, an ambience loop, effects in Ogg and WAV, music,
-a module, a picture, a font) is made twice in two fresh caches, and an archive is packed twice
+generates (dialogs of several voices with effects, a label, an ambience loop, effects in Ogg and
+WAV, music, a module, a picture, a font) is made twice in two fresh caches, and an archive is packed twice
 from copies of a folder written in opposite orders; each pair must be equal.
 
 Usage: reproducible.py BIN_DIR   (the folder of kilnpak, fontbake, xmwrite and kilnimage)
@@ -22,16 +22,18 @@ def sample_jobs(bin_dir):
     content = build.CONTENT
     voices = build.Voices(os.path.join(content, "voices.txt"))
     stamp = build.run(["espeak-ng", "--version"]).stdout.decode().strip()
-    wanted_speech = {"plot/dialogs/lighthouse/nar_call.ogg", "plot/dialogs/harbour/tobin_arrive.ogg"}
+    wanted_speech = {"plot/dialogs/lighthouse/nar_call.ogg", "plot/dialogs/harbour/tobin_talk2.ogg"}
     jobs = [job for job in build.story_speech_jobs(voices, stamp) if job.stage_path in wanted_speech]
     jobs += build.label_speech_jobs(voices, stamp, set())[:1]
-    wanted_sounds = {"plot/ambient/harbour.ogg", "plot/sfx/drip.wav", "plot/sfx/oar.ogg"}
-    for section in build.read_sections(os.path.join(content, "sounds", "ambient.txt")) + \
-            build.read_sections(os.path.join(content, "sounds", "effects.txt")):
-        if section["path"] in wanted_sounds:
-            jobs.append(build.sound_job(section, "sounds"))
-    music = build.read_sections(os.path.join(content, "music", "music.txt"))
-    jobs.append(build.music_job(min(music, key=lambda s: len(repr(s["items"]))), "music.txt"))
+    # Small recipes of the demo's kinds: the generators are what is checked, quickly.
+    noise = "synth 4 brownnoise lowpass 300 tremolo 0.5 60"
+    for path, items in (("plot/ambient/check.ogg", [("loop", "2"), ("layer", noise), ("mix", "reverb 30")]),
+                        ("plot/sfx/check.wav", [("rate", "22050"), ("layer", "synth 0.3 pinknoise vol 2")]),
+                        ("plot/sfx/check.ogg", [("layer", "synth 0.5 sine 440 fade q 0.01 0.5 0.4")])):
+        jobs.append(build.sound_job({"path": path, "items": items, "line": 1}, "check"))
+    melody = "wave=bell volume=0.2 decay=1.5: A4:1 C5:1 E5:2"
+    jobs.append(build.music_job({"path": "res/music/check.ogg", "items": [("tempo", "120"), ("voice", melody),
+                                                                          ("mix", "reverb 40")], "line": 1}, "check"))
     jobs.append(build.module_job("plot/music/caves.xm", os.path.join(content, "music", "caves.xmr"),
                                  os.path.join(bin_dir, "xmwrite")))
     pictures = build.read_sections(os.path.join(content, "pictures", "interface.txt"))
