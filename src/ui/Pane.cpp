@@ -1,9 +1,13 @@
 #include "ui/Pane.h"
 
+#include "kiln/graphics/GfxContext.h"
+
 namespace Echowood::UI {
 
 void Pane::Render(Kiln::GfxContext& context) {
-    // The fill waits for the drawing device's FillRect, like the picture's blit.
+    if (fillEnabled) {
+        context.FillRect(area, fillColour, fillColour.a < 255 ? Kiln::BLEND_ALPHA : Kiln::BLEND_OPAQUE);
+    }
     picture.Render(context);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/UIManager.h"
 
 #include "Dirs.h"
+#include "kiln/graphics/GfxContext.h"
 #include "kiln/xml/Xml.h"
 #include "kiln/xml/XmlElement.h"
 #include "logic/SavedGames.h"
@@ -207,8 +208,10 @@ void UIManager::Render(Kiln::GfxContext& context) {
     if (currentScreen) {
         currentScreen->Render(context);
     }
-    // The veil, black at `overlayAlpha` over uiArea, is drawn once the device can fill
-    // rectangles.
+    if (overlayAlpha > 0) {
+        const auto alpha = static_cast<unsigned char>(std::clamp(overlayAlpha, 0.0, 255.0));
+        context.FillRect(uiArea, Kiln::Color{0, 0, 0, alpha}, Kiln::BLEND_ALPHA);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
 }
 

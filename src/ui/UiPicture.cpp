@@ -1,7 +1,11 @@
 #include "ui/UiPicture.h"
 
 #include "Dirs.h"
+#include "kiln/app/AppGlobals.h"
+#include "kiln/graphics/GfxContext.h"
 #include "ui/PictureSize.h"
+
+#include <algorithm>
 
 namespace Echowood::UI {
 
@@ -9,8 +13,13 @@ void UiPicture::Load(const Kiln::NarrowString& newFile) {
     file = newFile;
     imageWidth = 0;
     imageHeight = 0;
+    image.Reset();
     if (!file.empty() && Dirs::CheckFile(file)) {
-        if (std::optional<PictureSize> size = ReadPictureSize(file)) {
+        image = Fetch(file);
+        if (image) {
+            imageWidth = image->GetWidth();
+            imageHeight = image->GetHeight();
+        } else if (std::optional<PictureSize> size = ReadPictureSize(file)) {
             imageWidth = size->width;
             imageHeight = size->height;
         }
@@ -18,14 +27,21 @@ void UiPicture::Load(const Kiln::NarrowString& newFile) {
     UpdateSource();
 }
 
+Kiln::SmartPtr<Kiln::Surface> UiPicture::Fetch(const Kiln::NarrowString& path) {
+    Kiln::AppGlobals* globals = Kiln::AppGlobals::Get();
+    return globals && globals->assets ? globals->assets->GetImage(path, true) : nullptr;
+}
+
 void UiPicture::SetOverlay(const Kiln::NarrowString& newOverlayFile) {
     overlayFile = newOverlayFile;
     hasOverlay = Dirs::CheckFile(overlayFile);
+    overlay = hasOverlay ? Fetch(overlayFile) : nullptr;
 }
 
 void UiPicture::ClearOverlay() {
     overlayFile.clear();
     hasOverlay = false;
+    overlay.Reset();
 }
 
 void UiPicture::SetArea(const Kiln::Rect& newArea) {
@@ -51,9 +67,29 @@ void UiPicture::UpdateSource() {
     source.y = alignY == 2 ? 0 : alignY == 3 ? spareY : spareY / 2;
 }
 
-void UiPicture::Render(Kiln::GfxContext& /*context*/) const {
-    // Drawn once the drawing device can blit surfaces: the image at (area.x, area.y) with
-    // `source`, then the overlay the same way.
+void UiPicture::Render(Kiln::GfxContext& context) const {
+    if (image) {
+        Draw(context, *image);
+    }
+    if (overlay) {
+        Draw(context, *overlay);
+    }
+}
+
+void UiPicture::Draw(Kiln::GfxContext& context, const Kiln::Surface& picture) const {
+    // `source` may reach outside a picture smaller than the area (negative offsets): only the
+    // picture's own pixels are drawn, where `source` puts them.
+    const int left = std::max(source.x, 0);
+    const int top = std::max(source.y, 0);
+    const int right = std::min(source.x + source.width, picture.GetWidth());
+    const int bottom = std::min(source.y + source.height, picture.GetHeight());
+    if (right <= left || bottom <= top || !picture.GetContext()) {
+        return;
+    }
+    Kiln::GfxContext& from = *picture.GetContext();
+    context.Blit(Kiln::Point{area.x + left - source.x + picture.GetOffsetX(),
+                             area.y + top - source.y + picture.GetOffsetY()},
+                 from, Kiln::Rect{left, top, right - left, bottom - top}, Kiln::GfxContext::PlainBlend(from));
 }
 
 } // namespace Echowood::UI

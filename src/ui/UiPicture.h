@@ -1,7 +1,9 @@
 #pragma once
 
+#include "kiln/core/SmartPtr.h"
 #include "kiln/core/String.h"
 #include "kiln/graphics/Geometry.h"
+#include "kiln/graphics/Surface.h"
 
 namespace Kiln {
 class GfxContext;
@@ -15,8 +17,9 @@ namespace Echowood::UI {
 // Alignment codes: horizontally 0 left, 1 right, anything else centred; vertically 2 top, 3
 // bottom, anything else centred. Panes use (4, 4), screen backgrounds (4, 2).
 //
-// Until the drawing device exists, a picture knows its image only by the size its file
-// declares (ReadPictureSize) and draws nothing.
+// Images come from the asset dictionary (held for the rest of the run). Without a dictionary
+// (tests of the layout) a picture knows its image only by the size its file declares
+// (ReadPictureSize) and draws nothing.
 class UiPicture {
 public:
     UiPicture() = default;
@@ -33,6 +36,8 @@ public:
     void SetArea(const Kiln::Rect& newArea);
     void SetAlignment(int newAlignX, int newAlignY);
 
+    // Draws the image at the area's corner through `source`, then the overlay the same way;
+    // where the image is smaller than the area, only the image is drawn.
     void Render(Kiln::GfxContext& context) const;
 
     // The image's own size; 0 without image.
@@ -49,9 +54,15 @@ public:
 private:
     void UpdateSource();
 
-    Kiln::Rect area;    // where the picture is drawn, and how much of it
-    Kiln::Rect source;  // the part of the image drawn
-    int imageWidth = 0; // 0 without image
+    // Loads `path` through the asset dictionary, held; null without one.
+    static Kiln::SmartPtr<Kiln::Surface> Fetch(const Kiln::NarrowString& path);
+    void Draw(Kiln::GfxContext& context, const Kiln::Surface& picture) const;
+
+    Kiln::Rect area;                       // where the picture is drawn, and how much of it
+    Kiln::Rect source;                     // the part of the image drawn
+    Kiln::SmartPtr<Kiln::Surface> image;   // null until loaded (and without a dictionary)
+    Kiln::SmartPtr<Kiln::Surface> overlay; // drawn over the image
+    int imageWidth = 0;                    // 0 without image
     int imageHeight = 0;
     bool hasOverlay = false;
     Kiln::NarrowString file;        // the name last loaded

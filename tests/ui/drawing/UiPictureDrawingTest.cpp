@@ -1,0 +1,78 @@
+#include "GlWindow.h"
+#include "PictureFiles.h"
+#include "kiln/app/AppGlobals.h"
+#include "ui/Pane.h"
+#include "ui/UiPicture.h"
+
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Kiln;
+using Echowood::UI::UiPicture;
+using GraphicsTest::ReadPixel;
+
+constexpr Color kBlack{0, 0, 0, 255};
+constexpr Color kRed{255, 0, 0, 255};
+constexpr Color kGreen{0, 255, 0, 255};
+
+class UiPictureDrawingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window = &GraphicsTest::OpenWindow(64, 64);
+        AppGlobals::Install(globals.Get());
+        globals->assets = MakeShared<AssetDict>();
+        // 4 × 2: a red left half, a green right half.
+        std::vector<uint8_t> rows;
+        for (int y = 0; y < 2; ++y) {
+            rows.insert(rows.end(), {255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0});
+        }
+        picture = files.Write("halves.png", GraphicsTest::PngFile(PNG_COLOR_TYPE_RGB, 8, 4, 2, rows));
+    }
+    void TearDown() override {
+        globals->assets.Reset();
+        AppGlobals::Install(nullptr);
+    }
+
+    GraphicsTest::MountedFolder files;
+    GraphicsTest::Window* window = nullptr;
+    SmartPtr<AppGlobals> globals = MakeShared<AppGlobals>();
+    std::string picture;
+};
+
+TEST_F(UiPictureDrawingTest, HeldInTheDictionaryAndCroppedAroundItsAlignment) {
+    UiPicture cropped(1, 2); // right, top
+    cropped.Load(picture);
+    ASSERT_TRUE(cropped.HasImage());
+    EXPECT_EQ(globals->assets->Listing(), (std::vector<NarrowString>{"C pictures/halves.png"}));
+    cropped.SetArea({10, 10, 2, 2});
+    cropped.Render(*window->screen);
+    EXPECT_EQ(ReadPixel(*window->screen, 10, 10), kGreen) << "aligned right: the green half";
+    EXPECT_EQ(ReadPixel(*window->screen, 11, 11), kGreen);
+    EXPECT_EQ(ReadPixel(*window->screen, 12, 10), kBlack);
+}
+
+TEST_F(UiPictureDrawingTest, APictureSmallerThanItsAreaDrawsOnlyItself) {
+    UiPicture centred(4, 4);
+    centred.Load(picture);
+    centred.SetArea({20, 20, 8, 6}); // 2 spare columns and 2 spare rows on each side
+    window->screen->FillRect({20, 20, 8, 6}, {0, 0, 255, 255}, BLEND_OPAQUE);
+    centred.Render(*window->screen);
+    EXPECT_EQ(ReadPixel(*window->screen, 22, 22), kRed);
+    EXPECT_EQ(ReadPixel(*window->screen, 25, 23), kGreen);
+    EXPECT_EQ(ReadPixel(*window->screen, 21, 22), (Color{0, 0, 255, 255})) << "nothing drawn beside it";
+    EXPECT_EQ(ReadPixel(*window->screen, 26, 22), (Color{0, 0, 255, 255}));
+    EXPECT_EQ(ReadPixel(*window->screen, 22, 24), (Color{0, 0, 255, 255}));
+}
+
+TEST_F(UiPictureDrawingTest, PanesFillTheirAreaBeforeThePicture) {
+    Echowood::UI::Pane pane;
+    pane.SetFill({255, 255, 255, 255});
+    pane.Place({0, 0, 4, 4});
+    pane.Render(*window->screen);
+    EXPECT_EQ(ReadPixel(*window->screen, 3, 3), (Color{255, 255, 255, 255}));
+}
+
+} // namespace
