@@ -1,6 +1,7 @@
 #include "sound/SoundChannel.h"
 
 #include "Log.h"
+#include "kiln/audio/AudioTempo.h"
 #include "kiln/audio/LoadAudio.h"
 
 #include <algorithm>
@@ -32,7 +33,8 @@ int SeekTo(Kiln::AudioSource& source, int offsetMs) {
 
 } // namespace
 
-SoundChannel::SoundChannel(int initialLevel) : volumeLevel(initialLevel + 6) {}
+SoundChannel::SoundChannel(int initialLevel, Kiln::SmartPtr<Kiln::AudioDucking> giveWayTo)
+    : ducking(std::move(giveWayTo)), volumeLevel(initialLevel + 6) {}
 
 SoundChannel::~SoundChannel() {
     StopNow();
@@ -50,6 +52,9 @@ void SoundChannel::Play(const Kiln::NarrowString& path, int& outDurationMs, int 
     source = Kiln::LoadAudio(path, &outDurationMs, false);
     name = path;
     startOffsetMs = source ? SeekTo(*source, startOffset) : 0;
+    if (source && tempo != 1.0f) {
+        source = Kiln::MakeShared<Kiln::AudioTempo>(source, tempo);
+    }
     volumeEffect = nullptr;
     fadeInEffect = nullptr;
     fadeOutEffect = nullptr;
@@ -162,8 +167,12 @@ void SoundChannel::ApplyVolume() {
     if (volumeEffect) {
         live->RemoveEffect(volumeEffect);
     }
-    Kiln::SmartPtr<Kiln::EffectVolumeShift> volume =
-        Kiln::MakeShared<Kiln::EffectVolumeShift>(mixer->GetFormat(), 16 - volumeLevel);
+    Kiln::SmartPtr<Kiln::EffectVolumeShift> volume;
+    if (ducking) {
+        volume = Kiln::MakeShared<Kiln::EffectDuckedVolume>(mixer->GetFormat(), 16 - volumeLevel, ducking);
+    } else {
+        volume = Kiln::MakeShared<Kiln::EffectVolumeShift>(mixer->GetFormat(), 16 - volumeLevel);
+    }
     volumeEffect = volume.Get();
     live->AddEffect(volume);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiln/audio/AudioChannel.h"
+#include "kiln/audio/AudioDucking.h"
 #include "kiln/audio/AudioEffect.h"
 #include "kiln/audio/AudioSource.h"
 #include "kiln/audio/Mixer.h"
@@ -20,8 +21,9 @@ namespace Echowood::Sound {
 // its channel (a file that ends) or after StopNow.
 class SoundChannel {
 public:
-    // `initialLevel` is a player's level 1..10 (see SetVolume).
-    explicit SoundChannel(int initialLevel);
+    // `initialLevel` is a player's level 1..10 (see SetVolume). A channel given a ducking gives
+    // way to what holds it: its volume effect also applies the ducking's gain.
+    explicit SoundChannel(int initialLevel, Kiln::SmartPtr<Kiln::AudioDucking> giveWayTo = nullptr);
     virtual ~SoundChannel();
     SoundChannel(const SoundChannel&) = delete;
     SoundChannel& operator=(const SoundChannel&) = delete;
@@ -36,6 +38,10 @@ public:
     // its beginning (StartOffsetMs tells which).
     void Play(const Kiln::NarrowString& path, int& outDurationMs, int startOffsetMs = 0);
     void PlayLooped(const Kiln::NarrowString& path);
+    // Files started by later Play calls play `rate` times as fast at their own pitch (1.0: as
+    // they are, byte for byte). A start offset is still a place in the file as recorded.
+    void SetTempo(float rate) { tempo = rate; }
+    float GetTempo() const { return tempo; }
     // Starts the loaded source on the mixer with the fade-in, loop flag and volume.
     void PlaySource();
     // Starts the fade-out; the mixer channel is removed once it has run (Update).
@@ -66,7 +72,8 @@ private:
     bool IsAlive() const;
 
     Kiln::SmartPtr<Kiln::Mixer> mixer;
-    Kiln::WeakPtr<Kiln::AudioChannel> channel; // reached through Mixer::Acquire; null once dropped
+    Kiln::SmartPtr<Kiln::AudioDucking> ducking; // null for channels that never give way
+    Kiln::WeakPtr<Kiln::AudioChannel> channel;  // reached through Mixer::Acquire; null once dropped
     // The effects this channel last attached to its mixer channel, which owns them; used only to
     // detach them, never dereferenced.
     Kiln::EffectVolumeShift* volumeEffect = nullptr;
@@ -82,6 +89,7 @@ private:
     float fadeOutTime = 0;   // seconds, 0 for none
     Kiln::NarrowString name; // path last requested, for messages
     int startOffsetMs = 0;
+    float tempo = 1.0f;
 };
 
 } // namespace Echowood::Sound

@@ -3,12 +3,24 @@
 #include "Log.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Echowood::Sound {
 
 namespace {
 
 constexpr float kMusicFadeIn = 0.25f;
 constexpr float kFadeOut = 0.15f;
+
+constexpr int kMaxSpeechRateStep = 10;
+constexpr float kSpeechRatePerStep = 0.15f;
+constexpr int kMaxDuckingDepth = 10;
+constexpr double kDuckingDbPerStep = 2.0;
+// Fast enough that a line's first syllable is not buried, slow enough in the pauses that the
+// music swells back rather than jumps.
+constexpr int32_t kDuckDownMs = 100;
+constexpr int32_t kDuckUpMs = 400;
 
 const Logic::ID& FirstNonEmpty(const Logic::ID& fallbackB, const Logic::ID& fallbackA,
                                const Logic::ID& preferred) {
@@ -21,8 +33,9 @@ const Logic::ID& FirstNonEmpty(const Logic::ID& fallbackB, const Logic::ID& fall
 } // namespace
 
 SoundPlayer::SoundPlayer(SoundManager& sounds)
-    : ambientChannel(8), musicChannel(8), effectsChannel(8), speechChannel(9), uiChannel(8),
-      catalogue(sounds), timedEffects(effectsChannel, sounds) {
+    : ducking(Kiln::MakeShared<Kiln::AudioDucking>(kDuckDownMs, kDuckUpMs)), ambientChannel(8, ducking),
+      musicChannel(8, ducking), effectsChannel(8), speechChannel(9), uiChannel(8), catalogue(sounds),
+      timedEffects(effectsChannel, sounds) {
     ambientChannel.SetFadeIn(kMusicFadeIn);
     musicChannel.SetFadeIn(kMusicFadeIn);
     for (SoundChannel* channel :
@@ -155,13 +168,13 @@ void SoundPlayer::SetUiMusic(const Logic::ID& id) {
 
 void SoundPlayer::QueueUiLabel(const Logic::ID& id) {
     if (const Sound* sound = catalogue.FindUiLabel(id)) {
-        speechQueue.push_back(SpeechEntry{0, sound, false, false, nullptr});
+        speechQueue.push_back(SpeechEntry{0, sound, false, false, nullptr, 0});
     }
 }
 
 void SoundPlayer::QueueObjectSound(const Logic::ID& id, const TimedEffectList* effects) {
     if (const Sound* sound = catalogue.FindObjectSound(id)) {
-        speechQueue.push_back(SpeechEntry{0, sound, false, false, effects});
+        speechQueue.push_back(SpeechEntry{0, sound, false, false, effects, 0});
     }
 }
 
@@ -172,9 +185,32 @@ bool SoundPlayer::QueueDialog(const Logic::ID& id, int& outDurationMs, int start
         outDurationMs = 0;
         return false;
     }
-    outDurationMs = dialog->GetDuration();
-    speechQueue.push_back(SpeechEntry{startOffsetMs, dialog, false, true, effects});
+    outDurationMs = static_cast<int>(std::lround(dialog->GetDuration() / SpeechTempo()));
+    const int recorded = startOffsetMs > 0 ? RecordedOffset(dialog, startOffsetMs) : 0;
+    speechQueue.push_back(SpeechEntry{recorded, dialog, false, true, effects, std::max(startOffsetMs, 0)});
     return true;
+}
+
+int SoundPlayer::RecordedOffset(const Sound* dialog, int heardMs) const {
+    if (dialog == dialogClock.dialog) {
+        return dialogClock.recordedMs +
+               static_cast<int>(std::lround((heardMs - dialogClock.heardMs) * double{dialogClock.tempo}));
+    }
+    return static_cast<int>(std::lround(heardMs * double{SpeechTempo()}));
+}
+
+void SoundPlayer::SetSpeechRate(int step) {
+    speechRateStep = step >= 0 && step <= kMaxSpeechRateStep ? step : 0;
+}
+
+float SoundPlayer::SpeechTempo() const {
+    return 1.0f + kSpeechRatePerStep * static_cast<float>(speechRateStep);
+}
+
+void SoundPlayer::SetDucking(int depth) {
+    duckingDepth = depth >= 0 && depth <= kMaxDuckingDepth ? depth : 0;
+    const double gain = std::pow(10.0, -kDuckingDbPerStep * duckingDepth / 20.0);
+    ducking->SetDepthGain(static_cast<int32_t>(std::lround(gain * Kiln::AudioDucking::kUnity)));
 }
 
 bool SoundPlayer::StopUiSpeech() {
@@ -224,6 +260,7 @@ void SoundPlayer::Update(int32_t dt) {
         channel->Update(seconds);
     }
     PumpSpeech();
+    ducking->Hold(speechChannel.IsPlaying());
 }
 
 void SoundPlayer::PumpSpeech() {
@@ -241,11 +278,16 @@ void SoundPlayer::PumpSpeech() {
     }
     SpeechEntry& front = speechQueue.front();
     if (!front.started) {
+        const float tempo = SpeechTempo();
         int durationMs = 0;
+        speechChannel.SetTempo(tempo);
         front.sound->Play(speechChannel, durationMs, front.startOffsetMs);
         front.started = true;
         Started(SoundKind::Speech, *front.sound);
-        timedEffects.Start(front.effects, speechChannel.StartOffsetMs() / 1000.0);
+        timedEffects.Start(front.effects, speechChannel.StartOffsetMs() / 1000.0, tempo);
+        if (front.isDialog) {
+            dialogClock = DialogClock{front.sound, front.heardOffsetMs, speechChannel.StartOffsetMs(), tempo};
+        }
         const bool isDialog = front.isDialog;
         if (listener) {
             listener->OnSpeechStarted(isDialog);

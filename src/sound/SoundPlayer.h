@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiln/audio/AudioDucking.h"
 #include "logic/ID.h"
 #include "logic/StorySound.h"
 #include "logic/TimedEffect.h"
@@ -20,6 +21,11 @@ class SoundManager;
 // speech, interface effects), a speech queue that speaks labels, object sounds and dialogs one
 // after another with the dialogs' timed effects, and a listener told when speech starts and when
 // the queue has run dry. Main thread only; Update runs once a frame.
+//
+// Listening comfort: the speech channel plays at the speech rate (faster, at the same pitch) and
+// the timed effects keep their places in the speech; times the player reports and is given for
+// dialogs (lengths, resume offsets) are times as heard at the rate. While speech plays, ambience
+// and music duck by the ducking depth; interface effects never do.
 class SoundPlayer : public Logic::StorySound {
 public:
     explicit SoundPlayer(SoundManager& catalogue);
@@ -72,6 +78,18 @@ public:
     // Told of every sound a channel starts; null for none.
     void SetObserver(SoundObserver* newObserver) { observer = newObserver; }
 
+    // The speech rate step 0..10: speech plays 1.0 + 0.15 x step times as fast, from the next
+    // entry of the speech queue on. Other values mean 0.
+    void SetSpeechRate(int step);
+    int GetSpeechRate() const { return speechRateStep; }
+    // How much faster than recorded speech now plays.
+    float SpeechTempo() const;
+    // The ducking depth 0..10: while speech plays, ambience and music fall by 2 dB a step, over
+    // about 100 ms, and come back over about 400 ms once it ends. Other values mean 0 (no
+    // ducking: the mix is then exactly what it is without).
+    void SetDucking(int depth);
+    int GetDucking() const { return duckingDepth; }
+
     // The player's levels 1..10 for each channel; other values silence it.
     void SetAmbientVolume(int level) { ambientChannel.SetVolume(level); }
     void SetMusicVolume(int level) { musicChannel.SetVolume(level); }
@@ -88,11 +106,21 @@ public:
 
 private:
     struct SpeechEntry {
-        int startOffsetMs = 0;
+        int startOffsetMs = 0; // the place in the recording to start at
         const Sound* sound = nullptr;
         bool started = false;
         bool isDialog = false; // story dialogs, not labels or object sounds
         const TimedEffectList* effects = nullptr;
+        int heardOffsetMs = 0; // startOffsetMs as the play manager heard it, at its rates
+    };
+    // Where in its recording the dialog last started stands against the time the play manager
+    // had heard of it then, and how fast it has been playing since: turns a time heard into a
+    // place in the recording even when the rate changed between an interruption and the resume.
+    struct DialogClock {
+        const Sound* dialog = nullptr;
+        int heardMs = 0;
+        int recordedMs = 0;
+        float tempo = 1.0f;
     };
 
     void PumpSpeech();
@@ -101,12 +129,15 @@ private:
             observer->OnSoundStarted(kind, sound);
         }
     }
+    // The place in `dialog`'s recording that `heardMs` of it, as the play manager counts, stand for.
+    int RecordedOffset(const Sound* dialog, int heardMs) const;
 
     Logic::ID ambient;      // the ambient last set
     Logic::ID storyMusic;   // the story music last requested
     Logic::ID uiMusic;      // the interface music last requested
     Logic::ID playingMusic; // what the music channel plays, story or interface
     std::deque<SpeechEntry> speechQueue;
+    Kiln::SmartPtr<Kiln::AudioDucking> ducking; // held while speech plays; before the channels
     SoundChannel ambientChannel;
     SoundChannel musicChannel;
     SoundChannel effectsChannel;
@@ -118,6 +149,9 @@ private:
     TimedEffectPlayer timedEffects;
     bool finishPending = false;   // the queue has drained; the listener is still to be told
     bool ambientSilenced = false; // interface music faded the story ambient out
+    int speechRateStep = 0;
+    int duckingDepth = 0;
+    DialogClock dialogClock; // of the dialog started last
 };
 
 } // namespace Echowood::Sound

@@ -14,11 +14,12 @@ constexpr double kWindow = 0.05;
 
 } // namespace
 
-void TimedEffectPlayer::Start(const TimedEffectList* effects, double startSeconds) {
+void TimedEffectPlayer::Start(const TimedEffectList* effects, double startSeconds, double speechRate) {
     list = effects;
     next = 0;
-    elapsed = startSeconds;
-    startAt = startSeconds;
+    rate = speechRate > 0 ? speechRate : 1.0;
+    elapsed = startSeconds / rate;
+    startAt = elapsed;
     started = false;
 }
 
@@ -34,7 +35,7 @@ const Sound* TimedEffectPlayer::Update(double seconds) {
     }
     for (size_t i = next; i < list->size(); ++i) {
         const TimedEffect& effect = (*list)[i];
-        if (std::fabs(effect.startTime / 10 - elapsed) < kWindow) {
+        if (std::fabs(effect.startTime / 10 / rate - elapsed) < kWindow) {
             next = i + 1;
             const Sound* sound = catalogue.FindEffect(effect.sound);
             if (sound) {
@@ -48,7 +49,7 @@ const Sound* TimedEffectPlayer::Update(double seconds) {
 }
 
 bool TimedEffectPlayer::IsPending() const {
-    return list && !list->empty() && list->back().startTime > (elapsed + kWindow) * 10;
+    return list && !list->empty() && list->back().startTime / rate > (elapsed + kWindow) * 10;
 }
 
 } // namespace Echowood::Sound

@@ -188,6 +188,8 @@ bool StoryWalk::LoadStory() {
             (player.*set)(level);
         }
     }
+    player.SetSpeechRate(options.speechRate);
+    player.SetDucking(options.ducking);
 
     if (!options.wavPath.empty()) {
         if (!wav.Open(options.wavPath, Kiln::Mixer::kGameFormat.channels,

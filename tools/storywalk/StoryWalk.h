@@ -38,6 +38,8 @@ public:
         int effectsVolume = -1;
         int speechVolume = -1;
         int uiVolume = -1;
+        int speechRate = 0; // speech rate step 0..10, as a profile keeps it
+        int ducking = 0;    // ducking depth 0..10 under speech, as a profile keeps it
     };
 
     StoryWalk(const Options& options, FILE* output);

@@ -1,7 +1,7 @@
 // storywalk: walks a story from its start by ear, for story authors and tests.
 //
 //   storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav] [--user-data DIR]
-//             [--volume KIND=LEVEL]...
+//             [--volume KIND=LEVEL]... [--speech-rate STEP] [--ducking DEPTH]
 //
 // Mounts DIR (default ./data) as the game mounts its data folder, with plain folders standing in
 // for missing archives, and plays the story through the game's own sound player and play
@@ -11,6 +11,9 @@
 // with game time following the audio rendered; --out records what would be heard. --volume sets
 // a kind of sound (ambient, music, effects, speech, ui) to a player's level 1..10, or 0 for
 // silence, as the volume screen does.
+// --speech-rate plays speech 1.0 + 0.15 x STEP times as fast (0 to 10), as a fast listener hears
+// it; --ducking lowers music and ambience under speech by 2 dB x DEPTH (0 to 10). Both are 0
+// unless given.
 //
 // Exit status: 0 when the walk reached the end of the game, 2 when a given choice was not on
 // offer, 1 otherwise (a walk whose saves could not all be written ends with 1 as well). The game
@@ -29,7 +32,8 @@ namespace {
 
 void PrintUsage(FILE* output) {
     std::fprintf(output, "usage: storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav] "
-                         "[--user-data DIR] [--volume KIND=LEVEL]...\n");
+                         "[--user-data DIR] [--volume KIND=LEVEL]...\n"
+                         "                 [--speech-rate STEP] [--ducking DEPTH]\n");
 }
 
 // "3,1,2" into {3, 1, 2}; every number at least 1.
@@ -79,6 +83,16 @@ bool ParseVolume(const std::string& text, StoryWalk::Options& options) {
     return false;
 }
 
+// A step of 0 to 10.
+bool ParseStep(const char* text, int& step) {
+    const std::string digits = text;
+    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    step = std::stoi(digits);
+    return step <= 10;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +119,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr,
                              "storywalk: --volume takes KIND=LEVEL: ambient, music, effects, speech or ui, "
                              "and a level from 0 (silent) to 10\n");
+                return StoryWalk::kError;
+            }
+        } else if ((std::strcmp(argument, "--speech-rate") == 0 || std::strcmp(argument, "--ducking") == 0) &&
+                   hasValue) {
+            int& step = argument[2] == 's' ? options.speechRate : options.ducking;
+            if (!ParseStep(argv[++i], step)) {
+                std::fprintf(stderr, "storywalk: %s takes a step from 0 to 10\n", argument);
                 return StoryWalk::kError;
             }
         } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {

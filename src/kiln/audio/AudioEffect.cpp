@@ -2,6 +2,7 @@
 
 #include "kiln/audio/PcmKernels.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Kiln {
@@ -101,6 +102,44 @@ int32_t EffectVolumeShift::Process(uint8_t* buffer, int32_t, int32_t validBytes)
         for (int32_t i = 0; i < validBytes; ++i) {
             buffer[i] = isSigned ? static_cast<uint8_t>(static_cast<int8_t>(buffer[i]) >> bits)
                                  : static_cast<uint8_t>(buffer[i] >> bits);
+        }
+    }
+    return validBytes;
+}
+
+EffectDuckedVolume::EffectDuckedVolume(const AudioFormat& pcmFormat, int32_t bits,
+                                       SmartPtr<AudioDucking> follow)
+    : EffectVolumeShift(pcmFormat, bits), ducking(std::move(follow)),
+      level(int64_t{ducking->Target()} << 16) {}
+
+int32_t EffectDuckedVolume::Process(uint8_t* buffer, int32_t bufferBytes, int32_t validBytes) {
+    const int64_t target = int64_t{ducking->Target()} << 16;
+    constexpr int64_t kUnityLevel = int64_t{AudioDucking::kUnity} << 16;
+    if ((level == kUnityLevel && target == kUnityLevel) || format.sampleFormat != SampleS16 ||
+        format.channels <= 0 || validBytes <= 0) {
+        return EffectVolumeShift::Process(buffer, bufferBytes, validBytes);
+    }
+    // Whatever the depth, a ramp takes its time: each step is the whole span over the ramp.
+    const int64_t span = std::max<int64_t>(kUnityLevel - (int64_t{ducking->DepthGain()} << 16), 1);
+    const int64_t down = std::max<int64_t>(int64_t{format.frequency} * ducking->RampDownMs() / 1000, 1);
+    const int64_t up = std::max<int64_t>(int64_t{format.frequency} * ducking->RampUpMs() / 1000, 1);
+    const int64_t stepDown = std::max<int64_t>(span / down, 1);
+    const int64_t stepUp = std::max<int64_t>(span / up, 1);
+    const int32_t bits = 16 + (GetShift() & 31);
+    const int32_t channels = format.channels;
+    const int32_t frames = validBytes / (2 * channels);
+    auto* samples = reinterpret_cast<int16_t*>(buffer);
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        if (level > target) {
+            level = std::max(level - stepDown, target);
+        } else if (level < target) {
+            level = std::min(level + stepUp, target);
+        }
+        const int64_t gain = level >> 16;
+        for (int32_t c = 0; c < channels; ++c) {
+            int16_t& sample = samples[frame * channels + c];
+            // Arithmetic shift: at unity gain exactly the volume shift's result.
+            sample = static_cast<int16_t>((sample * gain) >> std::min(bits, 47));
         }
     }
     return validBytes;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "kiln/audio/AudioDucking.h"
 #include "kiln/audio/AudioFormat.h"
 #include "kiln/core/RefCounter.h"
+#include "kiln/core/SmartPtr.h"
 
 #include <atomic>
 #include <cstdint>
@@ -68,6 +70,25 @@ public:
 
 private:
     std::atomic<int32_t> shift; // bits, taken modulo 32; 0 leaves samples unchanged
+};
+
+// The volume shift of a channel that gives way to speech: in the same pass it also applies the
+// ducking's gain, ramping towards its target frame by frame. While the gain is at unity the
+// samples are exactly those of EffectVolumeShift. Ducking applies to 16-bit samples (the game's
+// mixer); on others only the shift does.
+class EffectDuckedVolume : public EffectVolumeShift {
+public:
+    // Starts at the ducking's current target, so that a channel started under speech does not
+    // first sound at full level.
+    EffectDuckedVolume(const AudioFormat& pcmFormat, int32_t bits, SmartPtr<AudioDucking> ducking);
+    int32_t Process(uint8_t* buffer, int32_t bufferBytes, int32_t validBytes) override;
+
+    // Mixing thread (or before the channel plays): the gain last applied, 16.16.
+    int32_t GetGain() const { return static_cast<int32_t>(level >> 16); }
+
+private:
+    SmartPtr<AudioDucking> ducking;
+    int64_t level; // the gain in 32.32, so that slow ramps step evenly; mixing thread only
 };
 
 } // namespace Kiln

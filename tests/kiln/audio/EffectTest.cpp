@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace Kiln {
@@ -118,6 +119,57 @@ TEST(Effects, VolumeShiftOnAChannelFollowsSetShift) {
     EXPECT_EQ(LeftChannel(*mixer, 16), std::vector<int16_t>(16, 3));
     volume->SetShift(16 - 16); // level 10: full amplitude
     EXPECT_EQ(LeftChannel(*mixer, 16), std::vector<int16_t>(16, 1000));
+}
+
+TEST(Effects, DuckedVolumeAtUnityIsTheVolumeShiftExactly) {
+    std::vector<int16_t> samples(4096);
+    uint32_t seed = 12345;
+    for (int16_t& sample : samples) {
+        seed = seed * 1664525u + 1013904223u;
+        sample = static_cast<int16_t>(seed >> 16);
+    }
+    samples[0] = -32768;
+    samples[1] = 32767;
+    for (int32_t shift : {0, 1, 2, 8, 15, 16, 31}) {
+        auto ducking = MakeShared<AudioDucking>(100, 400);
+        ducking->SetDepthGain(AudioDucking::kUnity / 4); // a depth, but not held
+        EffectVolumeShift plain(kStereo44, shift);
+        EffectDuckedVolume ducked(kStereo44, shift, ducking);
+        std::vector<int16_t> expected = samples;
+        std::vector<int16_t> got = samples;
+        const int32_t bytes = static_cast<int32_t>(samples.size() * 2);
+        plain.Process(reinterpret_cast<uint8_t*>(expected.data()), bytes, bytes);
+        ducked.Process(reinterpret_cast<uint8_t*>(got.data()), bytes, bytes);
+        EXPECT_EQ(got, expected) << "shift " << shift;
+    }
+}
+
+TEST(Effects, DuckedVolumeRampsToTheDepthWhileHeldAndBackWhenReleased) {
+    auto ducking = MakeShared<AudioDucking>(100, 400);
+    ducking->SetDepthGain(AudioDucking::kUnity / 4);
+    auto mixer = MakeShared<Mixer>(kStereo44, 64, 5, nullptr);
+    auto channel =
+        mixer->Play(MakeShared<MemorySource>(kStereo44, std::vector<int16_t>(2 * 44100 * 2, 8000)));
+    mixer->Acquire(channel)->AddEffect(MakeShared<EffectDuckedVolume>(mixer->GetFormat(), 1, ducking));
+    EXPECT_EQ(LeftChannel(*mixer, 100), std::vector<int16_t>(100, 4000));
+
+    // Each change is seen from the next mixing pass on (16 frames here).
+    ducking->Hold(true);
+    std::vector<int16_t> down = LeftChannel(*mixer, 4410 + 100); // 100 ms and a little more
+    EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
+    EXPECT_GT(down[4410 - 50], 1000);
+    EXPECT_EQ(down[4410 + 20], 1000);
+    EXPECT_EQ(down.back(), 1000);
+
+    ducking->Hold(false);
+    std::vector<int16_t> up = LeftChannel(*mixer, 4 * 4410 + 100); // 400 ms and a little more
+    EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+    EXPECT_LT(up[4 * 4410 - 50], 4000);
+    EXPECT_EQ(up[4 * 4410 + 20], 4000);
+
+    // A channel that starts while the ducking is held starts ducked.
+    ducking->Hold(true);
+    EXPECT_EQ(EffectDuckedVolume(kStereo44, 0, ducking).GetGain(), AudioDucking::kUnity / 4);
 }
 
 TEST(Effects, EveryChannelEffectAppliesUntilRemoved) {

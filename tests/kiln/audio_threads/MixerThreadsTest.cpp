@@ -1,3 +1,4 @@
+#include "kiln/audio/AudioTempo.h"
 #include "kiln/audio/Mixer.h"
 #include "kiln/audio/SdlAudioDevice.h"
 
@@ -37,20 +38,29 @@ private:
 };
 
 // What the game's sound channels do with the mixer, over and over: start sounds (some short
-// enough to end on their own in the mixing thread), attach fades and volume shifts, loop, pause,
-// fade out, remove, and drop their weak pointers at any moment.
+// enough to end on their own in the mixing thread, some sped up as speech is), attach fades and
+// volume shifts (some following the ducking), loop, pause, fade out, remove, duck and release,
+// and drop their weak pointers at any moment.
 void DriveLikeTheSoundPlayer(Mixer& mixer, int rounds) {
     std::vector<WeakPtr<AudioChannel>> playing(5);
     std::vector<EffectVolumeShift*> volumes(5, nullptr);
+    auto ducking = MakeShared<AudioDucking>(100, 400);
     for (int round = 0; round < rounds; ++round) {
         const size_t slot = static_cast<size_t>(round) % playing.size();
+        ducking->Hold(round % 3 != 0);
+        ducking->SetDepthGain(AudioDucking::kUnity / (1 + round % 4));
         if (SmartPtr<AudioChannel> channel = mixer.Acquire(playing[slot])) {
             switch (round % 4) {
             case 0:
                 channel->AddEffect(MakeShared<EffectFadeOut>(mixer.GetFormat(), 40));
                 break;
             case 1: {
-                auto volume = MakeShared<EffectVolumeShift>(mixer.GetFormat(), round % 10);
+                SmartPtr<EffectVolumeShift> volume;
+                if (round % 2 == 0) {
+                    volume = MakeShared<EffectDuckedVolume>(mixer.GetFormat(), round % 10, ducking);
+                } else {
+                    volume = MakeShared<EffectVolumeShift>(mixer.GetFormat(), round % 10);
+                }
                 channel->RemoveEffect(volumes[slot]);
                 channel->AddEffect(volume);
                 volumes[slot] = volume.Get();
@@ -68,7 +78,11 @@ void DriveLikeTheSoundPlayer(Mixer& mixer, int rounds) {
         if (round % 7 == 0) {
             mixer.Remove(playing[slot]); // usually already gone: must change nothing
         }
-        playing[slot] = mixer.Play(MakeShared<ToneSource>(kStereo44, 500 + round % 9000));
+        SmartPtr<AudioSource> source = MakeShared<ToneSource>(kStereo44, 500 + round % 9000);
+        if (round % 6 == 0) {
+            source = MakeShared<AudioTempo>(source, 1.0f + 0.15f * static_cast<float>(round % 11));
+        }
+        playing[slot] = mixer.Play(source);
         volumes[slot] = nullptr;
         if (SmartPtr<AudioChannel> channel = mixer.Acquire(playing[slot])) {
             channel->AddEffect(MakeShared<EffectFadeIn>(mixer.GetFormat(), 256));

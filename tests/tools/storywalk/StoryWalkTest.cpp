@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -206,6 +210,64 @@ TEST_F(StoryWalkTest, AStoryThatCannotBeWalkedIsReportedInTheLog) {
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_EQ(text.str(), "[ECHOWOOD ERROR] PLOT ERROR Invalid Plot version\n");
+}
+
+// The left channel of a 16-bit stereo WAV file that storywalk wrote.
+std::vector<int16_t> LeftChannel(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> left;
+    for (size_t at = 44; at + 4 <= bytes.size(); at += 4) {
+        int16_t sample;
+        std::memcpy(&sample, bytes.data() + at, 2);
+        left.push_back(sample);
+    }
+    return left;
+}
+
+TEST_F(StoryWalkTest, DuckingLowersTheMusicUnderSpeechAndNotInThePauses) {
+    // Loud music and no ambience, so that the music can be told apart in the mix.
+    for (const char* music : {"forest", "village"}) {
+        TestContent::WriteWav(folder.Path() / "data/plot/music" / (std::string(music) + ".wav"), 11025, 8000);
+        TestContent::WriteWav(folder.Path() / "data/plot/ambient" / (std::string(music) + ".wav"), 11025, 0);
+    }
+    const std::vector<std::string> walk = {"--fast", "--choices", "2,1,1", "--out"};
+    auto withDucking = walk;
+    withDucking.insert(withDucking.end(), {"ducked.wav", "--ducking", "5"});
+    auto without = walk;
+    without.push_back("plain.wav");
+    ASSERT_EQ(Walk(folder.Path(), without).status, 0);
+    ASSERT_EQ(Walk(folder.Path(), withDucking).status, 0);
+    const std::vector<int16_t> plain = LeftChannel(folder.Path() / "plain.wav");
+    const std::vector<int16_t> ducked = LeftChannel(folder.Path() / "ducked.wav");
+    ASSERT_EQ(plain.size(), ducked.size()); // the same walk, frame for frame
+
+    // What the ducking took away is music alone: 10 dB of it while speech plays, and less again
+    // in the short pauses between the lines of this quick walk, where it swells back.
+    const int music = 8000 / 4;
+    std::vector<int> taken(plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        taken[i] = plain[i] - ducked[i];
+    }
+    const int deepest = *std::max_element(taken.begin(), taken.end());
+    EXPECT_NEAR(20 * std::log10(static_cast<double>(music - deepest) / music), -10.0, 0.1);
+    const auto firstDeep = std::find(taken.begin(), taken.end(), deepest);
+    EXPECT_GT(std::count(firstDeep, taken.end(), deepest), 44100) << "a second at full depth, at least";
+    EXPECT_LT(*std::min_element(firstDeep, taken.end() - 44100 / 2), deepest * 3 / 4)
+        << "no swell in a pause";
+    EXPECT_EQ(taken.front(), 0);
+}
+
+TEST_F(StoryWalkTest, FasterSpeechShortensTheWalkAndTellsTheSameStory) {
+    const Result normal = Walk(folder.Path(), {"--fast", "--choices", "2,1,1", "--out", "normal.wav"});
+    const Result fast =
+        Walk(folder.Path(), {"--fast", "--choices", "2,1,1", "--out", "fast.wav", "--speech-rate", "10"});
+    EXPECT_EQ(fast.status, 0);
+    EXPECT_EQ(fast.output, normal.output);
+    const auto normalLength = std::filesystem::file_size(folder.Path() / "normal.wav");
+    const auto fastLength = std::filesystem::file_size(folder.Path() / "fast.wav");
+    EXPECT_LT(fastLength, normalLength * 9 / 10);
+    EXPECT_EQ(Walk(folder.Path(), {"--fast", "--speech-rate", "11"}).status, 1);
 }
 
 } // namespace
