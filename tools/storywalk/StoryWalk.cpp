@@ -79,6 +79,7 @@ StoryWalk::StoryWalk(const Options& walkOptions, FILE* walkOutput)
 }
 
 StoryWalk::~StoryWalk() {
+    player.SetObserver(nullptr);
     Kiln::SetConsoleSink(nullptr);
     Kiln::SetConsoleLogging(false);
     if (mixer && recorder) {
@@ -187,6 +188,17 @@ bool StoryWalk::LoadStory() {
         if (level >= 0) {
             (player.*set)(level);
         }
+    }
+    if (!options.soundTrace.empty()) {
+        trace = Echowood::Sound::SoundTrace::Open(options.soundTrace, story.soundManager, [this] {
+            return static_cast<double>(framesPlayed) / kFrequency;
+        });
+        if (!trace) {
+            std::fprintf(stderr, "storywalk: cannot write the sound trace to %s\n",
+                         options.soundTrace.c_str());
+            return false;
+        }
+        player.SetObserver(trace.get());
     }
     player.SetSpeechRate(options.speechRate);
     player.SetDucking(options.ducking);

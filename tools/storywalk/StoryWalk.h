@@ -7,6 +7,7 @@
 #include "logic/AG.h"
 #include "logic/ProfileView.h"
 #include "logic/StorySound.h"
+#include "sound/SoundTrace.h"
 #include "story/StorySet.h"
 
 #include <cstdint>
@@ -32,6 +33,7 @@ public:
         bool fast = false;        // no device: the mixer is pulled as fast as possible
         std::string wavPath;      // where to record what is heard, or empty
         std::string userData;     // the walk's own user data folder; empty: a fresh temporary one
+        std::string soundTrace;   // where to append the sound trace, or empty
         // The player's volume levels 1..10 by kind (0 silences it); -1 keeps the game's default.
         int ambientVolume = -1;
         int musicVolume = -1;
@@ -89,7 +91,8 @@ private:
 
     WavWriter wav;
     Kiln::SmartPtr<Recorder> recorder; // taps the mix when a device plays it
-    std::vector<uint8_t> pcm;          // one frame of rendered sound
+    std::unique_ptr<Echowood::Sound::SoundTrace> trace;
+    std::vector<uint8_t> pcm; // one frame of rendered sound
 
     uint64_t framesPlayed = 0;     // audio frames of game time so far
     double lastProgress = 0;       // game seconds when speech last started or a choice was taken

@@ -1,7 +1,7 @@
 // storywalk: walks a story from its start by ear, for story authors and tests.
 //
 //   storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav] [--user-data DIR]
-//             [--volume KIND=LEVEL]... [--speech-rate STEP] [--ducking DEPTH]
+//             [--volume KIND=LEVEL]... [--speech-rate STEP] [--ducking DEPTH] [--sound-trace FILE]
 //
 // Mounts DIR (default ./data) as the game mounts its data folder, with plain folders standing in
 // for missing archives, and plays the story through the game's own sound player and play
@@ -14,6 +14,9 @@
 // --speech-rate plays speech 1.0 + 0.15 x STEP times as fast (0 to 10), as a fast listener hears
 // it; --ducking lowers music and ambience under speech by 2 dB x DEPTH (0 to 10). Both are 0
 // unless given.
+// --sound-trace appends one line per sound started to FILE, as the game's own option does:
+// seconds of walk time, the channel, the catalogue identifier and the text of labels and dialogs,
+// separated by tabs.
 //
 // Exit status: 0 when the walk reached the end of the game, 2 when a given choice was not on
 // offer, 1 otherwise (a walk whose saves could not all be written ends with 1 as well). The game
@@ -33,7 +36,7 @@ namespace {
 void PrintUsage(FILE* output) {
     std::fprintf(output, "usage: storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav] "
                          "[--user-data DIR] [--volume KIND=LEVEL]...\n"
-                         "                 [--speech-rate STEP] [--ducking DEPTH]\n");
+                         "                 [--speech-rate STEP] [--ducking DEPTH] [--sound-trace FILE]\n");
 }
 
 // "3,1,2" into {3, 1, 2}; every number at least 1.
@@ -114,6 +117,8 @@ int main(int argc, char** argv) {
             options.wavPath = argv[++i];
         } else if (std::strcmp(argument, "--user-data") == 0 && hasValue) {
             options.userData = argv[++i];
+        } else if (std::strcmp(argument, "--sound-trace") == 0 && hasValue) {
+            options.soundTrace = argv[++i];
         } else if (std::strcmp(argument, "--volume") == 0 && hasValue) {
             if (!ParseVolume(argv[++i], options)) {
                 std::fprintf(stderr,

@@ -271,3 +271,45 @@ TEST_F(StoryWalkTest, FasterSpeechShortensTheWalkAndTellsTheSameStory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StoryWalkTraceTest, TheSoundTraceListsWhatIsHeardInOrderWithItsTexts) {
+    TestContent::TempFolder folder;
+    TestContent::MakeStory(STORY_FIXTURE, folder.Path());
+    const Result walk = Walk(folder.Path(), {"--fast", "--choices", "2,1,1", "--sound-trace", "trace.txt"});
+    ASSERT_EQ(walk.status, 0) << walk.output;
+    std::ifstream in(folder.Path() / "trace.txt");
+    std::vector<std::vector<std::string>> events;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) {
+            fields.push_back(field);
+        }
+        if (line.back() == '\t') {
+            fields.emplace_back(); // an empty text
+        }
+        ASSERT_EQ(fields.size(), 4u) << line;
+        events.push_back(fields);
+    }
+    // Game time never runs back, and is the walk's audio time.
+    for (size_t i = 1; i < events.size(); ++i) {
+        EXPECT_LE(std::stod(events[i - 1][0]), std::stod(events[i][0])) << i;
+    }
+    std::string speech;
+    bool music = false;
+    for (const auto& event : events) {
+        if (event[1] == "speech") {
+            speech += event[2] + "=" + event[3] + "|";
+        }
+        music = music || (event[1] == "music" && event[2] == "m_forest" && event[3].empty());
+    }
+    EXPECT_TRUE(music);
+    // The first dialog's text keeps its words and loses its line break.
+    EXPECT_TRUE(InOrder(
+        speech, {"d_intro=You wake in a clearing. Birds sing.|", "d_listen=", "d_walk=", "d_village="}))
+        << speech;
+}
+
+} // namespace
