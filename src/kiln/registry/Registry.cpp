@@ -467,6 +467,16 @@ std::vector<NarrowString> Registry::CallbackDescriptions() const {
     return descriptions;
 }
 
+std::vector<Registry::CallbackInfo> Registry::Callbacks() const {
+    std::vector<CallbackInfo> list;
+    for (const CallbackRecord& record : callbacks) {
+        if (record.function) {
+            list.push_back({record.prefix, record.description});
+        }
+    }
+    return list;
+}
+
 void Registry::Notify(const NarrowString& keyPath, RegistryKey* key) {
     ++notifyDepth;
     // Callbacks added by a callback wait for the next change. Records are read by index and

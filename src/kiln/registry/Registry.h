@@ -65,6 +65,12 @@ public:
     bool RemoveCallback(const NarrowString& prefix, Callback function, void* userValue);
     // The descriptions of the callbacks, in registration order.
     std::vector<NarrowString> CallbackDescriptions() const;
+    // The callbacks with their prefixes, in registration order, for the developer console.
+    struct CallbackInfo {
+        NarrowString prefix;
+        NarrowString description;
+    };
+    std::vector<CallbackInfo> Callbacks() const;
 
     // The registry file for the subtree at the node path `nodePath`; empty when there is no such
     // node.

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "kiln/app/AppOverlay.h"
+#include "kiln/core/Log.h"
+#include "kiln/core/SmartPtr.h"
+#include "kiln/core/String.h"
+#include "kiln/debug/DebugPlot.h"
+#include "kiln/debug/FpsCounter.h"
+#include "kiln/graphics/Surface.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace Kiln {
+
+// The developer console and gauges drawn over the game. The back-quote key opens the console: a
+// half-transparent black screen with the output above an input line, where a developer types
+// commands ("help" lists them). While it is open it takes every key and game time stands still.
+// When it is closed it can still draw gauges (frame rate, memory) and plots along the edges.
+//
+// Text is drawn with a compiled-in 8 × 7 font, so the console works when the game's fonts do not.
+// Every line the console prints also goes to standard error, so that a developer who follows the
+// program in a terminal (with a screen reader, say) reads what the screen shows.
+//
+// Threads: everything runs on the main thread except AppendLine, which the log sink may call from
+// any thread; those lines wait in a locked queue until the main thread next looks at the output.
+class DebugOverlay : public AppOverlay, public ConsoleSink {
+public:
+    // Told when the console opens and closes, so that a player who cannot see the screen hears it.
+    // The game implements it with its interface sounds.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void OnConsoleOpened() = 0;
+        virtual void OnConsoleClosed() = 0;
+    };
+
+    // A command the application registers: called with its user value and the rest of the line
+    // after the command's name (empty when there is none).
+    using Command = void (*)(void* userValue, const NarrowString& arguments);
+
+    // What the closed overlay shows; all off at first.
+    enum Gauge : int {
+        kFpsText,
+        kMemoryText,
+        kVideoMemoryText,
+        kDiskIndicator,
+        kGaugeCount,
+    };
+    enum PlotKind : int {
+        kFpsPlot,
+        kMemoryPlot,
+        kVideoMemoryPlot,
+        kPlotCount,
+    };
+
+    // What the console shows of its output on a screen of a given height.
+    struct View {
+        int visible = 0;    // rows for output lines: height / 7 - 3
+        int first = 0;      // index of the first line shown
+        int shown = 0;      // lines shown, from `first` on
+        int top = 0;        // y of the first line shown
+        bool above = false; // lines hidden above: " ^^^" at the top
+        bool below = false; // lines hidden below (scrolled back): " vvv" above the input line
+    };
+
+    // Attaches itself to the log sink (whose console switch stays off) until destroyed.
+    // `listener` must outlive the overlay's console use.
+    explicit DebugOverlay(Listener& listener);
+    ~DebugOverlay() override;
+    DebugOverlay(const DebugOverlay&) = delete;
+    DebugOverlay& operator=(const DebugOverlay&) = delete;
+
+    // AppOverlay.
+    bool IsConsoleOpen() const override { return open; }
+    void ToggleConsole() override;
+    void ConsoleKeyDown(int code) override;
+    void ConsoleKeyUp(int code) override;
+    void RecordFrameTime(int32_t frameTime) override { Update(frameTime); }
+    void Draw(GfxContext& context) override;
+
+    // Every frame, with the frame time before the skew (16.16 s): the cursor blinks while the
+    // console is open, the frame-rate counter runs while its text or plot is shown, plots sample.
+    void Update(int32_t elapsed);
+
+    // Appends `text`, one line per line-feed-separated part (a final line feed ends the last
+    // line rather than starting an empty one). A view scrolled back stays on the same lines.
+    void AddLine(const NarrowString& text);
+    // The log sink's entry (any thread): the line joins the output while logging is switched on.
+    void AppendLine(const NarrowString& line) override;
+
+    // Runs one console line, as Enter does after echoing it.
+    void Execute(const NarrowString& line);
+
+    // Adds a command under `name` up to its first space; a non-empty `help` adds the help line
+    // name + ": " + help.
+    void RegisterCommand(const NarrowString& name, Command function, void* userValue,
+                         const NarrowString& help);
+    void UnregisterCommand(const NarrowString& name);
+
+    void SetGaugeShown(Gauge gauge, bool shown) { gauges[gauge] = shown; }
+    bool IsGaugeShown(Gauge gauge) const { return gauges[gauge]; }
+    bool IsPlotShown(PlotKind kind) const { return plots[kind] != nullptr; }
+
+    const std::vector<NarrowString>& Lines();
+    const NarrowString& InputLine() const { return input; }
+    int VerticalScroll() const { return verticalScroll; }
+    int HorizontalScroll() const { return horizontalScroll; }
+    View Layout(int height);
+    int32_t CursorTimer() const { return cursorTimer; }
+    const FpsCounter& Fps() const { return fps; }
+
+    // The resident set of this process in kilobytes (0 when it cannot be read).
+    static int ResidentKilobytes();
+
+private:
+    struct CommandEntry {
+        Command function;
+        void* userValue;
+    };
+
+    void TakePendingLines();
+    void AppendLines(const NarrowString& text, bool echo);
+    void Scroll(int lines);
+    void ShowHelp();
+    void TogglePlot(PlotKind kind);
+    void ListRegistry();
+    void ListCallbacks();
+    void SetRegistryValue(const NarrowString& arguments);
+    void SetTimeSkew(const NarrowString& number);
+    bool RunBuiltIn(const NarrowString& line);
+
+    void DrawConsole(GfxContext& context);
+    void DrawGauges(GfxContext& context);
+    void DrawPlot(GfxContext& context, const DebugPlot& plot, const char* title, int labelShift,
+                  const Rect& area);
+    void DrawText(GfxContext& context, int x, int y, const NarrowString& text);
+
+    Listener& listener;
+    SmartPtr<Surface> font;     // 96 glyphs of 8 × 7 for the characters 32 to 127
+    SmartPtr<Surface> diskIcon; // shown while the disk is busy
+    NarrowString input;
+    std::vector<NarrowString> output;
+    int verticalScroll = 0;   // lines scrolled back from the bottom
+    int horizontalScroll = 0; // characters cut from the left
+    int32_t cursorTimer = 0;  // 16.16 s; the cursor shows while positive
+    bool shift = false;
+    bool open = false;
+    std::map<NarrowString, CommandEntry> commands;
+    std::vector<NarrowString> help;
+    FpsCounter fps;
+    std::array<SmartPtr<DebugPlot>, kPlotCount> plots;
+    std::array<bool, kGaugeCount> gauges{};
+
+    std::mutex pendingLock;
+    std::vector<NarrowString> pending; // log lines from any thread, not yet in `output`
+};
+
+} // namespace Kiln

@@ -1,0 +1,198 @@
+#include "ConsoleApp.h"
+
+#include "kiln/vfs/PosixFile.h"
+
+namespace {
+
+using namespace Kiln;
+using Strings = std::vector<std::string>;
+
+// A game whose registry describes a 768 × 1024 screen.
+class CommandsTest : public ConsoleTest {
+protected:
+    CommandsTest() { AppGlobals::Get()->registry = MakeShared<Registry>(*app); }
+    Registry& TheRegistry() { return *AppGlobals::Get()->registry; }
+};
+
+void Changed(void* userValue, const NarrowString&, RegistryKey*) {
+    ++*static_cast<int*>(userValue);
+}
+
+TEST_F(CommandsTest, RegsetReportsEveryRefusal) {
+    const struct {
+        std::string line;
+        Strings printed;
+    } cases[] = {
+        {"regset /machine/platform \"Amiga\"", {"Setting registry value failed"}},
+        {"regset /machine/resolution/x 5", {"Setting registry value failed"}},
+        {"regset /profiles/name", {"Bad params"}},
+        {"regset", {"Bad params"}},
+        {"regset /profiles/name ", {"Empty value"}},
+        {"regset /rootkey 1", {"Bad registry path"}},
+        {"regset /machine/new/key 1", {"Bad registry path"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.line), c.printed) << c.line;
+    }
+    NarrowString platform;
+    ASSERT_TRUE(TheRegistry().GetString("/machine/platform", platform));
+    EXPECT_NE(platform, "Amiga");
+}
+
+TEST_F(CommandsTest, RegsetSetsEachTypeWithoutRunningCallbacks) {
+    int calls = 0;
+    TheRegistry().AddCallback("/test", Changed, &calls, "Changed", "here.cpp", 7);
+    const struct {
+        std::string line;
+        std::string path;
+        RegistryKey::Type type;
+    } cases[] = {
+        {"regset /test/flag true", "/test/flag", RegistryKey::kBool},
+        {"regset /test/number -12x", "/test/number", RegistryKey::kInt},
+        {"regset /test/big 99999999999", "/test/big", RegistryKey::kInt},
+        {"regset /test/name 'two words'", "/test/name", RegistryKey::kString},
+        {"regset /test/other \"x\"", "/test/other", RegistryKey::kString},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.line), Strings{}) << c.line;
+        RegistryKey* key = TheRegistry().GetKey(c.path, false);
+        ASSERT_NE(key, nullptr) << c.line;
+        EXPECT_EQ(key->GetType(), c.type) << c.line;
+    }
+    bool flag = false;
+    int number = 0;
+    int big = 0;
+    NarrowString name;
+    EXPECT_TRUE(TheRegistry().GetBool("/test/flag", flag) && flag);
+    EXPECT_TRUE(TheRegistry().GetInt("/test/number", number));
+    EXPECT_EQ(number, -12);
+    EXPECT_TRUE(TheRegistry().GetInt("/test/big", big));
+    EXPECT_EQ(big, INT32_MAX) << "a number too large for an int is held at the largest";
+    EXPECT_TRUE(TheRegistry().GetString("/test/name", name));
+    EXPECT_EQ(name, "two words");
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(CommandsTest, ReglistPrintsTheTreeInNameOrder) {
+    TheRegistry().SetInt("/b/count", 3);
+    TheRegistry().SetString("/b/a/text", "hello");
+    TheRegistry().SetBool("/b/on", false);
+    Strings lines = Run("2");
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(Strings(lines.begin(), lines.begin() + 8),
+              (Strings{"[root]", "  [b]", "    count: 3", "    on: false", "    [a]", "      text: hello",
+                       "  [machine]", "    orientation: 0"}));
+    EXPECT_EQ(lines[8].rfind("    platform: ", 0), 0u) << lines[8];
+    EXPECT_EQ(Strings(lines.begin() + 9, lines.end()),
+              (Strings{"    [resolution]", "      x: 0", "      y: 0"}));
+}
+
+TEST_F(CommandsTest, RegcallbacksGroupsByPrefixInByteOrder) {
+    int calls = 0;
+    TheRegistry().AddCallback("/profiles", Changed, &calls, "Profiles", "a.cpp", 1);
+    TheRegistry().AddCallback("/machine", Changed, &calls, "Machine", "b.cpp", 2);
+    TheRegistry().AddCallback("/profiles", Changed, &calls, "Again", "c.cpp", 3);
+    EXPECT_EQ(Run("regcallbacks"), (Strings{"/machine", "  Machine (b.cpp: 2)", "/profiles",
+                                            "  Profiles (a.cpp: 1)", "  Again (c.cpp: 3)"}));
+}
+
+TEST_F(ConsoleTest, ServicesThatDoNotExistAreSaidToBeUnavailable) {
+    const struct {
+        std::string line;
+        std::string printed;
+    } cases[] = {
+        {"assets", "AssetDict not available"},
+        {"1", "AssetDict not available"},
+        {"reglist", "Registry not available"},
+        {"regcallbacks", "Registry not available"},
+        {"regset /a/b 1", "Registry not available"},
+        {"texts", "TextDict not available"},
+        {"5", "TextDict not available"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.line), Strings{c.printed}) << c.line;
+    }
+}
+
+TEST_F(ConsoleTest, AssetsAndTextsListTheirDictionaries) {
+    AppGlobals::Get()->assets = MakeShared<AssetDict>();
+    SmartPtr<TextDict> texts = MakeShared<TextDict>();
+    texts->Set("title", u"Caf\u00e9");
+    texts->Set("a", u"first");
+    AppGlobals::Get()->texts = texts;
+    EXPECT_EQ(Run("assets"), Strings{"Assets maintained by AssetDict:"});
+    EXPECT_EQ(Run("texts"), (Strings{"a -> first", "title -> Caf\xc3\xa9"}));
+}
+
+TEST_F(ConsoleTest, LoggingEchoesEngineMessagesIntoTheOutput) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run("logging"), Strings{"Logging enabled"});
+    KilnMsg("[ERROR] FILE ERROR first\n");
+    EXPECT_EQ(Output().back(), "[ERROR] FILE ERROR first");
+    EXPECT_EQ(Run("4"), Strings{"Logging disabled"});
+    KilnMsg("[ERROR] FILE ERROR second\n");
+    std::string echoed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Output().back(), "Logging disabled");
+    size_t first = echoed.find("FILE ERROR first");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(echoed.find("FILE ERROR first", first + 1), std::string::npos)
+        << "a log line reaches standard error once, not again from the console";
+}
+
+TEST_F(ConsoleTest, PlotCommandsShowAndHideThePlots) {
+    const struct {
+        std::string line;
+        bool fps, memory, video;
+    } steps[] = {
+        {"plot f", true, false, false}, {"62", true, true, false},     {"plot", true, true, true},
+        {"6", false, false, false},     {"63", false, false, true},    {"plot v", false, false, false},
+        {"61", true, false, false},     {"plot m", true, true, false}, {"plot f", false, true, false},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(Run(step.line), Strings{}) << step.line;
+        EXPECT_EQ(overlay->IsPlotShown(DebugOverlay::kFpsPlot), step.fps) << step.line;
+        EXPECT_EQ(overlay->IsPlotShown(DebugOverlay::kMemoryPlot), step.memory) << step.line;
+        EXPECT_EQ(overlay->IsPlotShown(DebugOverlay::kVideoMemoryPlot), step.video) << step.line;
+    }
+}
+
+TEST_F(ConsoleTest, FloppyTogglesTheDiskIndicatorAndForgetsPastActivity) {
+    diskActivity = true;
+    Run("floppy");
+    EXPECT_TRUE(overlay->IsGaugeShown(DebugOverlay::kDiskIndicator));
+    EXPECT_FALSE(diskActivity);
+    Run("8");
+    EXPECT_FALSE(overlay->IsGaugeShown(DebugOverlay::kDiskIndicator));
+}
+
+TEST_F(ConsoleTest, ExitAsksTheApplicationToQuit) {
+    Run("exit");
+    Run("7");
+    EXPECT_EQ(app->quits, 2);
+}
+
+struct Received {
+    std::vector<std::string> arguments;
+};
+
+void Record(void* userValue, const NarrowString& arguments) {
+    static_cast<Received*>(userValue)->arguments.push_back(arguments);
+}
+
+TEST_F(ConsoleTest, RegisteredCommandsGetTheRestOfTheLineAndAHelpLine) {
+    Received received;
+    overlay->RegisterCommand("spawn count", Record, &received, "makes creatures");
+    overlay->RegisterCommand("quiet", Record, &received, "");
+    EXPECT_EQ(Run("spawn 3 wolves"), Strings{});
+    EXPECT_EQ(Run("spawn"), Strings{});
+    EXPECT_EQ(Run("quiet"), Strings{});
+    EXPECT_EQ(received.arguments, (Strings{"3 wolves", "", ""}));
+    Strings help = Run("");
+    ASSERT_EQ(help.size(), 15u);
+    EXPECT_EQ(help.back(), "spawn count: makes creatures");
+    overlay->UnregisterCommand("spawn");
+    EXPECT_EQ(Run("spawn 3"), Strings{"Unknown command"});
+    EXPECT_EQ(Run("helpme"), Strings{"Unknown command"});
+}
+
+} // namespace
