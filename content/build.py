@@ -489,6 +489,8 @@ def module_job(stage_path, recipe_path, xmwrite):
 
 # ---------------------------------------------------------------------------------------------
 # Pictures (content/pictures/*.txt): each section is one ImageMagick command; the output is appended.
+# A section named "[@name]" is a scene, not a picture: an argument "@name" in a picture's command
+# stands for the scene's arguments, so that a splash and a dimmed background share one drawing.
 
 
 def convert_program():
@@ -498,10 +500,36 @@ def convert_program():
     fail("ImageMagick's convert is missing (run ./setup.sh)")
 
 
-def picture_job(section, convert, kilnimage):
+# No dates or comments in the file, and 8 bits a channel: the game reads no more, and ImageMagick
+# would otherwise write gradients with 16.
+OUTPUT_OPTIONS = ["-strip", "-depth", "8"]
+
+
+def read_pictures(pictures_dir):
+    """The picture sections of every recipe file, and the scenes by name ("@name")."""
+    pictures = []
+    scenes = {}
+    for name in sorted(os.listdir(pictures_dir)):
+        if name.endswith(".txt"):
+            for section in read_sections(os.path.join(pictures_dir, name)):
+                if section["path"].startswith("@"):
+                    scenes[section["path"]] = shlex.split(section_value(section, "draw", ""))
+                else:
+                    pictures.append(section)
+    return pictures, scenes
+
+
+def picture_job(section, convert, kilnimage, scenes):
     """A .crle picture is drawn as PNG and turned into the engine's run-length format by kilnimage."""
     stage_path = section["path"]
-    args = shlex.split(section_value(section, "draw", ""))
+    args = []
+    for arg in shlex.split(section_value(section, "draw", "")):
+        if arg.startswith("@") and not arg.startswith("@fonts/"):
+            if arg not in scenes:
+                fail("%s: no scene [%s] in content/pictures" % (stage_path, arg))
+            args.extend(scenes[arg])
+        else:
+            args.append(arg)
     font_dir = "/usr/share/fonts/truetype/dejavu/"
     args = [a.replace("@fonts/", font_dir) for a in args]
     extension = os.path.splitext(stage_path)[1]
@@ -511,7 +539,7 @@ def picture_job(section, convert, kilnimage):
 
     def make(output, temp, key):
         target = os.path.join(temp, "picture" + (".png" if crle else extension))
-        run([convert] + args + ["-strip", target])
+        run([convert] + args + OUTPUT_OPTIONS + [target])
         if not os.path.exists(target):
             raise RuntimeError("convert wrote no picture")
         if crle:
@@ -520,7 +548,7 @@ def picture_job(section, convert, kilnimage):
             target = converted
         shutil.copyfile(target, output)
 
-    key = ["picture", repr(args)] + (["crle", tool_stamp(kilnimage)] if crle else [])
+    key = ["picture", repr(OUTPUT_OPTIONS), repr(args)] + (["crle", tool_stamp(kilnimage)] if crle else [])
     return Job(stage_path, key, make, extension)
 
 
@@ -711,11 +739,9 @@ def main():
             if not os.path.exists(xmwrite):
                 fail("%s is missing: build the project first" % xmwrite)
             jobs.append(module_job("plot/music/" + name[:-4] + ".xm", path, xmwrite))
-    pictures_dir = os.path.join(CONTENT, "pictures")
-    for name in sorted(os.listdir(pictures_dir)):
-        if name.endswith(".txt"):
-            for section in read_sections(os.path.join(pictures_dir, name)):
-                jobs.append(picture_job(section, convert, kilnimage))
+    pictures, scenes = read_pictures(os.path.join(CONTENT, "pictures"))
+    for section in pictures:
+        jobs.append(picture_job(section, convert, kilnimage, scenes))
     for section in read_sections(os.path.join(CONTENT, "fonts", "fonts.txt")):
         jobs.extend(font_jobs(section, fontbake))
     jobs.extend(story_speech_jobs(voices, espeak_stamp))

@@ -36,8 +36,8 @@ def sample_jobs(bin_dir):
                                                                           ("mix", "reverb 40")], "line": 1}, "check"))
     jobs.append(build.module_job("plot/music/caves.xm", os.path.join(content, "music", "caves.xmr"),
                                  os.path.join(bin_dir, "xmwrite")))
-    pictures = build.read_sections(os.path.join(content, "pictures", "interface.txt"))
-    jobs.append(build.picture_job(pictures[0], build.convert_program(), os.path.join(bin_dir, "kilnimage")))
+    pictures, scenes = build.read_pictures(os.path.join(content, "pictures"))
+    jobs.append(build.picture_job(pictures[0], build.convert_program(), os.path.join(bin_dir, "kilnimage"), scenes))
     fonts = build.read_sections(os.path.join(content, "fonts", "fonts.txt"))
     jobs += build.font_jobs(fonts[0], os.path.join(bin_dir, "fontbake"))
     return jobs
