@@ -4,7 +4,8 @@
 // same process, in alternating blocks of frames so that a busy machine slows both alike. Every
 // frame ends with the buffer swap and glFinish, so the rasteriser's threads are counted too.
 // Prints the CPU milliseconds per frame of each, the ratio (goal: at most 1.5) and the draw calls
-// and texture switches per frame of the screen.
+// and texture switches per frame of the screen. The same screen drawn by bare OpenGL, one quad per
+// picture, is measured too: it tells the screen's extra pixels from the engine's own work.
 //
 // Usage, FRAMES defaulting to 600:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2048x2304x24 +extension GLX"
@@ -58,54 +59,118 @@ SmartPtr<GfxContext> Image(GfxDevice& device, int format, int width, int height,
     return image;
 }
 
-// The minimal program: its own texture and one immediate-mode quad over the window.
-struct MinimalQuad {
-    GLuint texture = 0;
+// Power-of-two textures of our own for the bare programs, filled with the same pictures.
+struct BareTexture {
+    GLuint name = 0;
+    int width = 0;
+    int height = 0;
+    float right = 1; // the picture's share of the texture
+    float bottom = 1;
+    bool blend = false;
 
-    MinimalQuad() {
-        std::vector<uint8_t> pixels = Picture(1024, 1024, 3, 40);
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
+    BareTexture(int pictureWidth, int pictureHeight, int channels, uint8_t tint)
+        : width(pictureWidth), height(pictureHeight), blend(channels == 4) {
+        int side = 1;
+        while (side < pictureWidth || side < pictureHeight) {
+            side *= 2;
+        }
+        right = static_cast<float>(pictureWidth) / side;
+        bottom = static_cast<float>(pictureHeight) / side;
+        GLenum format = channels == 4 ? GL_RGBA : GL_RGB;
+        std::vector<uint8_t> pixels = Picture(pictureWidth, pictureHeight, channels, tint);
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1024, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), side, side, 0, format, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pictureWidth, pictureHeight, format, GL_UNSIGNED_BYTE,
+                        pixels.data());
     }
 
-    void Frame() const {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, kWidth, kHeight, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glActiveTexture(GL_TEXTURE1);
-        glDisable(GL_TEXTURE_2D);
-        glActiveTexture(GL_TEXTURE0);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glColor4ub(255, 255, 255, 255);
-        float right = kWidth / 1024.0f;
+    void Draw(int x, int y) const {
+        glBindTexture(GL_TEXTURE_2D, name);
+        if (blend) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
         glBegin(GL_QUADS);
         glTexCoord2f(0, 0);
-        glVertex2i(0, 0);
+        glVertex2i(x, y);
         glTexCoord2f(right, 0);
-        glVertex2i(kWidth, 0);
-        glTexCoord2f(right, 1);
-        glVertex2i(kWidth, kHeight);
-        glTexCoord2f(0, 1);
-        glVertex2i(0, kHeight);
+        glVertex2i(x + width, y);
+        glTexCoord2f(right, bottom);
+        glVertex2i(x + width, y + height);
+        glTexCoord2f(0, bottom);
+        glVertex2i(x, y + height);
         glEnd();
-        SDL_GL_SwapBuffers();
-        glFinish();
+    }
+};
+
+// The state every bare frame starts from: the window, pixel coordinates, one texture unit.
+void BeginBareFrame() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kWidth, kHeight, 0, -1, 1);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4ub(255, 255, 255, 255);
+}
+
+void EndBareFrame() {
+    SDL_GL_SwapBuffers();
+    glFinish();
+}
+
+// The minimal program: its own texture and one immediate-mode quad over the window.
+struct MinimalQuad {
+    BareTexture picture{kWidth, kHeight, 3, 40};
+
+    void Frame() const {
+        BeginBareFrame();
+        picture.Draw(0, 0);
+        EndBareFrame();
+    }
+};
+
+// The typical screen drawn by bare OpenGL, one immediate-mode quad per picture: what it costs
+// more than the minimal program is the screen's extra pixels (bars, blended rows); what the
+// engine costs more than it is the engine's own work.
+struct BareScreen {
+    BareTexture background{kWidth, kHeight, 3, 20};
+    BareTexture logo{kWidth, 90, 3, 60};
+    BareTexture title{kWidth, 60, 3, 80};
+    BareTexture hotkeys{kWidth, 64, 3, 100};
+    BareTexture row{560, 56, 4, 120};
+    BareTexture highlighted{560, 56, 4, 160};
+
+    void Frame() const {
+        BeginBareFrame();
+        background.Draw(0, 0);
+        logo.Draw(0, 0);
+        title.Draw(0, 90);
+        for (int i = 0; i < 6; ++i) {
+            (i == 2 ? highlighted : row).Draw(104, 200 + i * 70);
+        }
+        hotkeys.Draw(0, kHeight - 64);
+        EndBareFrame();
     }
 };
 
@@ -144,12 +209,15 @@ struct TypicalScreen {
 void Measure(GlxDevice& device, int frames) {
     TypicalScreen typical(device);
     MinimalQuad minimal;
-    for (int i = 0; i < 10; ++i) { // warm both up
+    BareScreen bare;
+    for (int i = 0; i < 10; ++i) { // warm all three up
         typical.Frame();
         minimal.Frame();
+        bare.Frame();
     }
     double engineSeconds = 0;
     double minimalSeconds = 0;
+    double bareSeconds = 0;
     constexpr int kBlock = 10;
     int measured = 0;
     for (; measured < frames; measured += kBlock) {
@@ -157,19 +225,26 @@ void Measure(GlxDevice& device, int frames) {
         for (int i = 0; i < kBlock; ++i) {
             typical.Frame();
         }
-        double middle = CpuSeconds();
+        double second = CpuSeconds();
         for (int i = 0; i < kBlock; ++i) {
             minimal.Frame();
         }
-        engineSeconds += middle - start;
-        minimalSeconds += CpuSeconds() - middle;
+        double third = CpuSeconds();
+        for (int i = 0; i < kBlock; ++i) {
+            bare.Frame();
+        }
+        engineSeconds += second - start;
+        minimalSeconds += third - second;
+        bareSeconds += CpuSeconds() - third;
     }
     typical.Frame();
     const DrawStatistics& last = device.LastFrame();
     std::printf("frames: %d of each, %d x %d window\n", measured, kWidth, kHeight);
-    std::printf("typical screen (engine):   %.3f ms CPU per frame\n", engineSeconds * 1000 / measured);
-    std::printf("one textured quad (bare):  %.3f ms CPU per frame\n", minimalSeconds * 1000 / measured);
-    std::printf("ratio: %.2f (goal at most 1.5)\n", engineSeconds / minimalSeconds);
+    std::printf("typical screen (engine):      %.3f ms CPU per frame\n", engineSeconds * 1000 / measured);
+    std::printf("one textured quad (bare):     %.3f ms CPU per frame\n", minimalSeconds * 1000 / measured);
+    std::printf("typical screen (bare quads):  %.3f ms CPU per frame\n", bareSeconds * 1000 / measured);
+    std::printf("ratio engine / one quad: %.2f (goal at most 1.5)\n", engineSeconds / minimalSeconds);
+    std::printf("ratio engine / the same screen bare: %.2f\n", engineSeconds / bareSeconds);
     std::printf("per frame of the screen: %d draw calls, %d texture switches, %d triangles\n",
                 last.drawCalls + last.indexedDrawCalls, last.textureSwitches, last.triangles);
 }
