@@ -35,13 +35,17 @@ float SaneFade(float seconds) {
 UIManager::UIManager(const Collaborators& parts, ScreenBuilder builder)
     : appState(parts.appState), soundPlayer(parts.soundPlayer), catalogue(parts.catalogue),
       profiles(parts.profiles), playManager(parts.playManager), savedGames(parts.savedGames),
-      buildScreens(std::move(builder)), gestures(*this) {}
+      buildScreens(std::move(builder)), gestures(*this),
+      textFormat(std::make_unique<TextFormat::Registry>(std::vector<TextFormat::NamedColour>())) {}
 
 UIManager::~UIManager() = default;
 
 void UIManager::Initialize() {
     ReadFadeTimes();
     ReadSplashTimes();
+    textFormatFile = TextFormat::TextFormatFile::Read(RES_ROOT + "res/xml/text_format.xml");
+    textFormat = std::make_unique<TextFormat::Registry>(textFormatFile.colours);
+    fonts.ReadColours(RES_ROOT + "res/xml/colors.xml");
     CreateSplashScreens();
     if (buildScreens) {
         buildScreens(*this);

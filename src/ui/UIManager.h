@@ -1,7 +1,10 @@
 #pragma once
 
 #include "kiln/graphics/Geometry.h"
+#include "textformat/Registry.h"
+#include "textformat/TextFormatFile.h"
 #include "ui/GesturesTranslator.h"
+#include "ui/UiFonts.h"
 
 #include <cstdint>
 #include <functional>
@@ -117,6 +120,12 @@ public:
     Logic::PlayManager& GetPlayManager() const { return playManager; }
     Logic::SavedGames& GetSavedGames() const { return savedGames; }
     GesturesTranslator& GetGestures() { return gestures; }
+    // The fonts and text colours of every screen.
+    UiFonts& GetFonts() { return fonts; }
+    // The story markup with the colours of "res/xml/text_format.xml", and its paragraph
+    // geometry (indent and bottom margin of the story log and the item descriptions).
+    const TextFormat::Registry& GetTextFormat() const { return *textFormat; }
+    const TextFormat::TextFormatFile& GetTextFormatFile() const { return textFormatFile; }
 
 private:
     void ReadFadeTimes();
@@ -133,6 +142,9 @@ private:
     Logic::SavedGames& savedGames;
     ScreenBuilder buildScreens;
     GesturesTranslator gestures;
+    UiFonts fonts;
+    TextFormat::TextFormatFile textFormatFile;
+    std::unique_ptr<TextFormat::Registry> textFormat; // never null; rebuilt by Initialize
     std::map<int, std::unique_ptr<UniversalScreen>> screens;
     int currentScreenNumber = 0;
     UniversalScreen* currentScreen = nullptr;
