@@ -764,9 +764,10 @@ def main():
 
     # Lay out the stage: copied sources and generated files; anything else there is stale.
     wanted = {}
-    wanted.update(dict(source_files(os.path.join(CONTENT, "story", "plot"), "plot/plot")))
-    wanted.update(dict(displayed_texts(source_files(os.path.join(CONTENT, "story", "res"), "plot/res"))))
-    wanted.update(dict(source_files(os.path.join(CONTENT, "interface", "xml"), "res/res/xml")))
+    copied = source_files(os.path.join(CONTENT, "story", "plot"), "plot/plot") + \
+        source_files(os.path.join(CONTENT, "story", "res"), "plot/res") + \
+        source_files(os.path.join(CONTENT, "interface", "xml"), "res/res/xml")
+    wanted.update(dict(displayed_texts(copied)))
     for job in jobs:
         wanted[job.stage_path] = job.object_path()
     for stage_path, source in wanted.items():
@@ -777,12 +778,17 @@ def main():
             if relative not in wanted:
                 os.remove(os.path.join(folder, name))
 
+    # storylint names the author's files, not their staged copies: the stage lists them.
+    with open(os.path.join(STAGE, "sources.txt"), "w", encoding="utf-8") as f:
+        for stage_path, source in sorted(copied):
+            f.write("%s\t%s\n" % (stage_path, os.path.relpath(source, ROOT).replace(os.sep, "/")))
+
     if lint:
         if not os.path.exists(storylint):
             fail("%s is missing: build the project first" % storylint)
-        result = subprocess.run([storylint, STAGE], stdout=subprocess.PIPE)
-        output = result.stdout.decode("utf-8", "replace")
-        print(output if result.returncode != 0 else output.splitlines()[-1], end="\n")
+        result = subprocess.run([storylint, STAGE], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        output = result.stdout.decode("utf-8", "replace") + result.stderr.decode("utf-8", "replace")
+        print(output.rstrip("\n") if result.returncode != 0 else output.strip().splitlines()[-1])
         if result.returncode != 0:
             fail("storylint found errors in the content (above)")
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScriptScan.h"
 #include "kiln/core/String.h"
 #include "kiln/xml/Xml.h"
 
@@ -10,14 +11,22 @@
 
 namespace StoryLint {
 
-// Checks a content tree laid out as the game sees it (ROOT/plot/plot/..., ROOT/res/res/...) before
-// it is packed: every file that a list, a story file or a script names must exist, every
-// identifier must resolve, every step of the story must be reachable from its start, and the
-// catalogue must hold every label, sound and picture the interface uses. All problems are
-// collected in one run.
+// Checks a story as the game reads it: a data folder mounted as the game mounts it (its
+// archives, or in their place plain folders of the same names, such as the content build's stage
+// with plot/plot/..., res/res/...). Every file that a list, a story file or a script names must
+// exist, every identifier must resolve, every script must compile, every name that reaches the AG
+// library (directly or through the story's own functions) must be in the character object list
+// or on a map, every step of the story must be reachable from its start, automatic steps must
+// not go round in silence, and the catalogue must hold every label, sound and picture the
+// interface uses.
+//
+// Each problem is reported once, at the file and line where it can be mended: when the folder
+// holds "sources.txt" (lines of "CONTENT PATH<tab>SOURCE PATH", written by the content build),
+// the author's source file instead of the staged copy. A problem that follows from another one
+// (the steps behind a destination that leads nowhere) is not reported again.
 class StoryLint {
 public:
-    explicit StoryLint(std::string root);
+    explicit StoryLint(std::string dataFolder);
 
     // When false, the interface's own labels, pictures, fonts and configuration files are not
     // required (for checking a story alone).
@@ -26,7 +35,11 @@ public:
     // Runs every check; true when no error was found.
     bool Run();
 
+    // One line per problem: "FILE:LINE: message" (without ":LINE" where no line applies).
     const std::vector<std::string>& Errors() const { return errors; }
+
+    // Set when the folder holds no story at all (then Errors() holds the one sentence saying so).
+    bool FoundNoStory() const { return noStory; }
 
 private:
     struct Step {
@@ -35,34 +48,73 @@ private:
         std::string node;
         bool operator<(const Step& other) const;
     };
+    struct Move {
+        std::string id, from, to;
+        Place place;
+        bool automatic; // no menu dialog: taken at once when it is the only one
+        bool silent;    // no dialog of its own
+    };
+    struct Plot {
+        std::string file;
+        std::set<std::string> nodes;
+        std::map<std::string, Place> nodePlaces;
+        std::set<std::string> silentNodes; // nodes without dialogs
+        std::map<std::string, Step> references;
+        std::map<std::string, Place> referencePlaces;
+        std::vector<Move> moves;
+        std::string startNode;
+    };
+    using Scenes = std::map<std::string, std::map<std::string, Plot>>;
 
     bool Exists(const std::string& path) const;
-    Kiln::SmartPtr<Kiln::Xml> Load(const std::string& path);
-    void Error(const std::string& where, const std::string& message);
+    // The file as text; false when the VFS has no such file.
+    bool Read(const std::string& path, std::string& text) const;
+    // The document at `path`, or null with the problem reported: at `namedAt` when the file is
+    // missing, at the file's own line when it is not well-formed.
+    Kiln::SmartPtr<Kiln::Xml> Load(const std::string& path, const Place& namedAt);
+    // Reports `message` at `place` unless the same problem (`problem`, or else the message) was
+    // reported there already.
+    void Error(const Place& place, const std::string& message, const std::string& problem = std::string());
+    Place At(const std::string& file, const Kiln::XmlNode* node) const;
+    std::string SourceOf(const std::string& path) const;
+    void ReadSources();
 
     void LoadSoundList(const std::string& list, const std::string& folder, const char* entry, bool generic,
                        std::set<std::string>& ids, bool texts);
     void LoadCatalogue();
-    void CheckDialog(const std::string& where, const std::string& id, bool allowEmpty = false);
-    void CheckSound(const std::string& where, const std::set<std::string>& catalogue, const std::string& id,
-                    const char* kind);
-    void CheckScript(const std::string& where, const std::string& name);
-    void CheckPicture(const std::string& where, const std::string& name);
-    void CheckMap(const std::string& where, Kiln::XmlNode* map, std::set<std::string>& locationNames,
+    void CheckDialog(const Place& place, const std::string& element, const std::string& id,
+                     bool allowEmpty = false);
+    void CheckSound(const Place& place, const std::string& element, const std::set<std::string>& catalogue,
+                    const std::string& id, const char* kind);
+    void CheckScript(const Place& place, const std::string& element, const std::string& name);
+    void CheckPicture(const Place& place, const std::string& element, const std::string& name);
+    void CheckMap(const std::string& file, Kiln::XmlNode* map, std::set<std::string>& locationNames,
                   std::set<std::string>& locationIds);
     void CheckStory();
+    void LoadPlot(const std::string& sceneId, const std::string& file, const std::set<std::string>& localIds,
+                  Scenes& scenes, std::map<std::string, std::string>& sceneStartPlot);
+    void CheckDestinations(Scenes& scenes, const std::string& startScene,
+                           std::map<std::string, std::string>& sceneStartPlot,
+                           const std::set<std::pair<std::string, std::string>>& missingPlots);
+    void CheckSilentCycles(const Scenes& scenes);
     void CheckCharacterObjects();
     void CheckScripts();
+    void CheckAgCall(const AgCall& call);
     void CheckInterface();
 
     std::string root;
     bool checkInterface = true;
+    bool noStory = false;
     std::vector<std::string> errors;
+    std::set<std::string> reported;
+    std::map<std::string, std::string> sources; // content path -> the author's file
     std::set<std::string> dialogs, ambient, music, effects, objectSounds, uiLabels, uiSounds;
     std::set<std::string> scriptsNamed;
     std::set<std::string> globalLocationNames;
     std::map<std::string, std::set<std::string>> sceneLocations; // scene name -> location names
     std::map<std::string, std::set<std::string>> objectNames;    // group name -> object names
+    bool objectsLoaded = false;
+    std::set<const std::set<std::string>*> unreadLists; // catalogues whose list was not read
 };
 
 } // namespace StoryLint

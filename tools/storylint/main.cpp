@@ -1,42 +1,81 @@
-// storylint: checks a content tree (the folders that are packed into the ten archives) for broken
-// references before it is packed, and reports every problem in one run.
+// storylint: checks a story before it is packed or shipped, and reports every problem in one run.
 #include "StoryLint.h"
 
+#include "kiln/core/Log.h"
+
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+namespace {
+
+const char kUsage[] = "usage: storylint [--story-only] DATA_DIR\n";
+
+const char kHelp[] =
+    "Checks a story the way the game reads it and reports every problem in one run.\n"
+    "\n"
+    "DATA_DIR is a data folder as the game mounts it: the game's data/ with its archives\n"
+    "(plot/plot.pak, res/res.pak, ...), or the content build's stage, content/.cache/stage,\n"
+    "where plain folders (plot/plot/, res/res/, ...) stand in for the archives.\n"
+    "\n"
+    "Every problem is printed once to standard output as FILE:LINE: message. In the stage the\n"
+    "file is the author's source (content/story/plot/harbour_slip.xml), as listed in the stage's\n"
+    "sources.txt; in archives it is the path inside them. The checks: every file a list, story\n"
+    "file or script names exists; every dialog, sound, place and step named is defined; every Lua\n"
+    "script compiles; every object or flag that reaches the AG library, directly or through the\n"
+    "story's own helper functions, is in character_object_group_list.xml; every step can be\n"
+    "reached from the start; no ring of automatic steps goes round without a word or a choice;\n"
+    "and the interface has every label, sound, picture and font the game's screens use.\n"
+    "\n"
+    "  --story-only  skip the interface's labels, pictures, fonts and settings\n"
+    "  --help        this text\n"
+    "\n"
+    "Exit status: 0 when nothing is broken, 1 when something is (or DATA_DIR holds no story),\n"
+    "2 for a wrong command line. storylint writes no file; errors.log is not touched unless an\n"
+    "archive is damaged, when the engine logs it there as the game would.\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::string root;
     bool interface = true;
     for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (argument == "--story-only") {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--story-only") == 0) {
             interface = false;
-        } else if (argument == "--help" || argument == "-h" || !root.empty()) {
-            std::fprintf(stderr,
-                         "usage: storylint [--story-only] CONTENT_DIR\n"
-                         "CONTENT_DIR holds plot/ and res/ laid out as the game mounts them\n"
-                         "(plot/plot/scene_node_list.xml, res/res/xml/ui_sound_list.xml, ...).\n"
-                         "Exit status: 0 when nothing is broken, 1 when something is, 2 on bad usage.\n");
-            return argument == "--help" || argument == "-h" ? 0 : 2;
+        } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (argument[0] == '-' || !root.empty()) {
+            std::fprintf(stderr, "storylint: %s: %s\n", argument,
+                         argument[0] == '-' ? "unknown option" : "only one data folder is checked at a time");
+            std::fputs(kUsage, stderr);
+            return 2;
         } else {
             root = argument;
         }
     }
     if (root.empty()) {
-        std::fprintf(stderr, "usage: storylint [--story-only] CONTENT_DIR\n");
+        std::fputs("storylint: no data folder given\n", stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     StoryLint::StoryLint lint(root);
     lint.SetCheckInterface(interface);
-    bool clean = lint.Run();
-    for (const std::string& error : lint.Errors()) {
-        std::printf("storylint: error: %s\n", error.c_str());
-    }
-    if (!clean) {
-        std::printf("storylint: %zu errors\n", lint.Errors().size());
+    const bool clean = lint.Run();
+    if (lint.FoundNoStory()) {
+        std::fprintf(stderr, "storylint: %s\n", lint.Errors().front().c_str());
         return 1;
     }
-    std::printf("storylint: no errors\n");
+    for (const std::string& error : lint.Errors()) {
+        std::printf("%s\n", error.c_str());
+    }
+    if (!clean) {
+        std::fprintf(stderr, "storylint: %zu problem%s\n", lint.Errors().size(),
+                     lint.Errors().size() == 1 ? "" : "s");
+        return 1;
+    }
+    std::fprintf(stderr, "storylint: no problems\n");
     return 0;
 }

@@ -58,6 +58,7 @@ private:
         XmlNode* element = node.get();
         self->xml.nodes.push_back(std::move(node));
         element->name = name;
+        element->line = static_cast<int>(XML_GetCurrentLineNumber(self->parser));
         for (const XML_Char** attribute = attributes; attribute[0]; attribute += 2) {
             element->attributes.emplace_back(attribute[0], attribute[1]);
         }

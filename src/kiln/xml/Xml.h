@@ -21,6 +21,7 @@ struct XmlNode {
     XmlNode* firstChild = nullptr;
     XmlNode* lastChild = nullptr;
     XmlNode* nextSibling = nullptr;
+    int line = 0; // where its start tag begins, 1 for the first line of the text
 };
 
 // Why a text is not a document: the parser's line (1 for the first; 0 when the file could not be

@@ -2,6 +2,7 @@
 // object with a script, sound lists and dialog texts) with empty stand-ins for the sounds and
 // pictures. Each case breaks one thing in a copy of it and expects the checker to name it.
 #include "StoryLint.h"
+#include "kiln/vfs/writer/PakWriter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -72,62 +73,87 @@ struct Break {
     const char* file; // file to change, or to delete when from is null
     const char* from;
     const char* to;
+    const char* at;      // where the one error must be reported: "FILE:LINE" (or "FILE")
     const char* message; // part of the expected error
 };
 
+// Each break gives exactly one error, at the place where the author mends it.
 const Break kBreaks[] = {
-    {"missing dialog sound", "plot/dialogs/a/nar_hello.ogg", nullptr, nullptr,
+    {"missing dialog sound", "plot/dialogs/a/nar_hello.ogg", nullptr, nullptr, "plot/plot/dialog_list.xml:3",
      "names plot/dialogs/a/nar_hello.ogg, which does not exist"},
-    {"missing dialog text", "plot/res/a/you_go.txt", nullptr, nullptr, "has no text plot/res/a/you_go.txt"},
-    {"missing ambient file", "plot/ambient/amb.ogg", nullptr, nullptr, "names plot/ambient/amb.ogg"},
-    {"missing effect file", "plot/sfx/bell.wav", nullptr, nullptr, "names plot/sfx/bell.wav"},
+    {"missing dialog text", "plot/res/a/you_go.txt", nullptr, nullptr, "plot/plot/dialog_list.xml:4",
+     "has no text plot/res/a/you_go.txt"},
+    {"missing ambient file", "plot/ambient/amb.ogg", nullptr, nullptr, "plot/plot/ambient_sound_list.xml:3",
+     "names plot/ambient/amb.ogg"},
+    {"missing effect file", "plot/sfx/bell.wav", nullptr, nullptr, "plot/plot/effect_sound_list.xml:3",
+     "names plot/sfx/bell.wav"},
     {"dialog not in the list", "plot/plot/quay.xml", "<dialog>a/nar_hello</dialog>",
-     "<dialog>a/nar_bye</dialog>", "dialog \"a/nar_bye\" is not in dialog_list.xml"},
+     "<dialog>a/nar_bye</dialog>", "plot/plot/quay.xml:9",
+     "interaction node quay.start: dialog \"a/nar_bye\" is not in dialog_list.xml"},
     {"menu dialog not in the list", "plot/plot/quay.xml", "<menu_dialog>a/you_go</menu_dialog>",
-     "<menu_dialog>a/you_run</menu_dialog>", "dialog \"a/you_run\""},
+     "<menu_dialog>a/you_run</menu_dialog>", "plot/plot/quay.xml:18",
+     "interaction go menu: dialog \"a/you_run\""},
     {"effect not in the list", "plot/plot/quay.xml", "<sound>bell</sound>", "<sound>gong</sound>",
-     "effect \"gong\" is not in its sound list"},
+     "plot/plot/quay.xml:10", "effect \"gong\" is not in its sound list"},
     {"music not in the list", "plot/plot/scene_node_list.xml", "<music>mus</music>", "<music>song</music>",
-     "music \"song\""},
-    {"missing action script", "plot/res/scripts/start.lua", nullptr, nullptr,
+     "plot/plot/scene_node_list.xml:4", "scene town: music \"song\""},
+    {"missing action script", "plot/res/scripts/start.lua", nullptr, nullptr, "plot/plot/quay.xml:8",
      "script plot/res/scripts/start.lua does not exist"},
     {"missing condition script", "plot/plot/quay.xml", "scripts/cond.lua", "scripts/gone.lua",
-     "script plot/res/scripts/gone.lua does not exist"},
+     "plot/plot/quay.xml:18", "interaction go: script plot/res/scripts/gone.lua does not exist"},
     {"missing required script", "plot/res/scripts/start.lua", "common.lua", "shared.lua",
-     "requires plot/res/scripts/shared.lua"},
-    {"missing map picture", "plot/res/pics/world.png", nullptr, nullptr, "picture plot/res/pics/world.png"},
+     "plot/res/scripts/start.lua:1", "requires plot/res/scripts/shared.lua"},
+    {"missing map picture", "plot/res/pics/world.png", nullptr, nullptr, "plot/plot/map.xml:3",
+     "picture plot/res/pics/world.png"},
     {"missing item picture", "plot/res/pics/lamp.png", nullptr, nullptr,
-     "object Lamp: picture plot/res/pics/lamp.png"},
+     "plot/plot/character_object_group_list.xml:6", "object Lamp: picture plot/res/pics/lamp.png"},
     {"missing object sound", "plot/plot/character_object_group_list.xml", "<activation_sound>lamp_on",
-     "<activation_sound>lamp_lit", "object sound \"lamp_lit\""},
-    {"missing plot node file", "plot/plot/top.xml", nullptr, nullptr,
-     "plot/plot/top.xml: file does not exist"},
+     "<activation_sound>lamp_lit", "plot/plot/character_object_group_list.xml:8",
+     "object sound \"lamp_lit\""},
+    {"missing plot node file", "plot/plot/top.xml", nullptr, nullptr, "plot/plot/scene_node_list.xml:21",
+     "scene rock: plot node file plot/plot/top.xml does not exist"},
     {"destination leads nowhere", "plot/plot/quay.xml", "<to>quay.wait</to>", "<to>quay.sleep</to>",
-     "leads to \"quay.sleep\", which is neither a node nor a reference"},
+     "plot/plot/quay.xml:19",
+     "interaction \"wait\" leads to \"quay.sleep\", which is neither a node nor a reference"},
     {"interaction from nowhere", "plot/plot/quay.xml", "<from>quay.wait</from>", "<from>quay.nap</from>",
-     "starts at \"quay.nap\""},
+     "plot/plot/quay.xml:20", "interaction \"back\" starts at \"quay.nap\""},
     {"reference target missing", "plot/plot/quay.xml", "<interaction_node_id>top.end",
-     "<interaction_node_id>top.edge",
+     "<interaction_node_id>top.edge", "plot/plot/quay.xml:5",
      "reference node \"to_rock\" leads to rock / top / top.edge, which does not exist"},
     {"unreachable node", "plot/plot/quay.xml", "<to>to_rock</to>", "<to>quay.start</to>",
-     "interaction node \"top.end\" cannot be reached from the start"},
+     "plot/plot/top.xml:6", "interaction node \"top.end\" cannot be reached from the start"},
     {"no start scene", "plot/plot/scene_node_list.xml", "<is_start_node>true</is_start_node>",
-     "<is_start_node>false</is_start_node>", "no scene is marked as the start"},
+     "<is_start_node>false</is_start_node>", "plot/plot/scene_node_list.xml",
+     "no scene is marked as the start"},
     {"location not on the map", "plot/plot/top.xml", "<location>r_top</location>",
-     "<location>r_base</location>", "location \"r_base\" is not on the map of scene rock"},
+     "<location>r_base</location>", "plot/plot/top.xml:3",
+     "location \"r_base\" is not on the map of scene rock"},
     {"script reveals an unknown place", "plot/res/scripts/start.lua", "GLoc(\"Rock\")", "GLoc(\"Reef\")",
-     "reveals \"Reef\", which is not a location of map.xml"},
+     "plot/res/scripts/start.lua:4", "reveals \"Reef\", which is not a location of map.xml"},
     {"script names an unknown object", "plot/res/scripts/lamp_on.lua", "\"Lamp\"", "\"Torch\"",
-     "names object \"Tools\":\"Torch\""},
+     "plot/res/scripts/lamp_on.lua:2", "\"Tools\":\"Torch\" is not in the character object list"},
     {"script calls the standard library", "plot/res/scripts/cond.lua", "ag:Ret(", "print(1)\nag:Ret(",
-     "uses print, which scripts do not have"},
-    {"wrong story version", "plot/plot/version.xml", "1410", "1409", "plot_version must be 1410"},
-    {"list that is not XML", "plot/plot/music_list.xml", "</sound_list>", "", "not well-formed XML"},
+     "plot/res/scripts/cond.lua:3", "uses print, which scripts do not have"},
+    {"wrong story version", "plot/plot/version.xml", "1410", "1409", "plot/plot/version.xml:2",
+     "plot_version must be 1410"},
+    {"list that is not XML", "plot/plot/music_list.xml", "</sound_list>", "", "plot/plot/music_list.xml:5",
+     "not well-formed XML"},
+    {"condition that does not compile", "plot/res/scripts/cond.lua", "marked(\"seen\")", "marked(\"seen\"",
+     "plot/res/scripts/cond.lua:2", "Lua syntax error: ')' expected near 'then'"},
+    {"flag misspelt through a helper", "plot/res/scripts/start.lua", "mark(\"seen\")", "mark(\"sen\")",
+     "plot/res/scripts/start.lua:2",
+     "Add (through mark): \"hidden\":\"sen\" is not in the character object list"},
+    {"flag misspelt in a condition", "plot/res/scripts/cond.lua", "marked(\"seen\")", "marked(\"sean\")",
+     "plot/res/scripts/cond.lua:2", "Check (through marked): \"hidden\":\"sean\""},
+    {"object misspelt through two helpers", "plot/res/scripts/start.lua", "\"Lamp\"", "\"Lmp\"",
+     "plot/res/scripts/start.lua:3", "Add (through carry, hand): \"Tools\":\"Lmp\""},
+    {"group misspelt inside a helper", "plot/res/scripts/common.lua", "\"hidden\", name)", "\"hiden\", name)",
+     "plot/res/scripts/common.lua:14", "group \"hiden\" is not in the character object list"},
 };
 
 class StoryLintBreakTest : public StoryLintTest, public ::testing::WithParamInterface<Break> {};
 
-TEST_P(StoryLintBreakTest, ReportsTheBreak) {
+TEST_P(StoryLintBreakTest, ReportsTheBreakOnceAtItsPlace) {
     const Break& broken = GetParam();
     if (broken.from == nullptr) {
         ASSERT_TRUE(fs::remove(tree / broken.file)) << broken.file;
@@ -135,9 +161,9 @@ TEST_P(StoryLintBreakTest, ReportsTheBreak) {
         Replace(broken.file, broken.from, broken.to);
     }
     std::vector<std::string> errors = Lint();
-    EXPECT_TRUE(Mentions(errors, broken.message))
-        << broken.what << ": expected \"" << broken.message << "\" among " << errors.size() << " errors"
-        << (errors.empty() ? "" : ", first: " + errors.front());
+    ASSERT_EQ(errors.size(), 1u) << broken.what << ": " << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind(std::string(broken.at) + ": ", 0), 0u) << broken.what << ": " << errors[0];
+    EXPECT_NE(errors[0].find(broken.message), std::string::npos) << broken.what << ": " << errors[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, StoryLintBreakTest, ::testing::ValuesIn(kBreaks),
@@ -183,6 +209,102 @@ TEST_F(StoryLintTest, InterfaceNeedsItsLabelsSoundsPicturesAndFonts) {
           "ends the game with picture res/res/images/end.png"}) {
         EXPECT_TRUE(Mentions(errors, expected)) << expected;
     }
+}
+
+TEST_F(StoryLintTest, NamesTheAuthorsFilesListedByTheBuild) {
+    std::ofstream(tree / "sources.txt")
+        << "plot/plot/quay.xml\tcontent/story/plot/quay.xml\n"
+           "plot/res/scripts/start.lua\tcontent/story/res/scripts/start.lua\n";
+    Replace("plot/plot/quay.xml", "<to>quay.wait</to>", "<to>quay.sleep</to>");
+    Replace("plot/res/scripts/start.lua", "mark(\"seen\")", "mark(\"sen\")");
+    std::vector<std::string> errors = Lint();
+    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("content/story/plot/quay.xml:19: ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1].rfind("content/story/res/scripts/start.lua:2: ", 0), 0u) << errors[1];
+}
+
+// A data folder as players have it: the archives, read as the game mounts them.
+TEST_F(StoryLintTest, ReadsTheArchivesOfADataFolder) {
+    const fs::path data = tree.string() + "_data";
+    fs::remove_all(data);
+    Replace("plot/plot/quay.xml", "<to>quay.wait</to>", "<to>quay.sleep</to>");
+    for (const char* category : {"plot", "ambient", "dialogs", "music", "res", "sfx"}) {
+        std::vector<Kiln::PakWriter::Input> files;
+        const fs::path folder = tree / "plot" / category;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                files.push_back({fs::relative(entry.path(), folder).generic_string(),
+                                 std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})});
+            }
+        }
+        std::vector<uint8_t> stream, archive;
+        Kiln::NarrowString error;
+        ASSERT_TRUE(Kiln::PakWriter::BuildStream(files, stream, error)) << error;
+        ASSERT_TRUE(Kiln::PakWriter::BuildContainer(stream, {}, archive, error)) << error;
+        fs::create_directories(data / "plot");
+        ASSERT_TRUE(Kiln::PakWriter::WriteFile((data / "plot" / (std::string(category) + ".pak")).string(),
+                                               archive, error))
+            << error;
+    }
+    StoryLint::StoryLint lint(data.string());
+    lint.SetCheckInterface(false);
+    EXPECT_FALSE(lint.Run());
+    EXPECT_FALSE(lint.FoundNoStory());
+    EXPECT_EQ(lint.Errors(),
+              std::vector<std::string>{"plot/plot/quay.xml:19: interaction \"wait\" leads to "
+                                       "\"quay.sleep\", which is neither a node nor a reference here"});
+    fs::remove_all(data);
+}
+
+TEST_F(StoryLintTest, AFolderWithoutAStoryGetsOneSentence) {
+    const struct {
+        fs::path folder;
+        const char* sentence;
+    } cases[] = {
+        {tree / "plot" / "sfx",
+         "holds no story: it has neither the archive plot/plot.pak nor the folder plot/plot/"},
+        {tree / "nowhere", "nowhere is not a folder."},
+    };
+    for (const auto& [folder, sentence] : cases) {
+        StoryLint::StoryLint lint(folder.string());
+        EXPECT_FALSE(lint.Run());
+        EXPECT_TRUE(lint.FoundNoStory());
+        ASSERT_EQ(lint.Errors().size(), 1u) << folder;
+        EXPECT_NE(lint.Errors()[0].find(sentence), std::string::npos) << lint.Errors()[0];
+    }
+}
+
+// Steps that speak nothing and offer nothing, joined by automatic interactions that speak
+// nothing either, spin without a sound: reported once, also when every step of the ring is
+// reached from the start. A ring that speaks, or offers a choice on the way, is no fault.
+TEST_F(StoryLintTest, ReportsARingOfSilentAutomaticSteps) {
+    const char* silentNodes =
+        R"(<interaction_node><id>quay.a</id><is_start_node>false</is_start_node></interaction_node>
+    <interaction_node><id>quay.b</id><is_start_node>false</is_start_node></interaction_node>
+    <reference_node><id>back_to_a</id><scene_node_id>town</scene_node_id><plot_node_id>quay</plot_node_id><interaction_node_id>quay.a</interaction_node_id></reference_node>
+    </interaction_node_list>)";
+    const char* moves =
+        R"(<interaction><id>into_ring</id><from>quay.wait</from><to>quay.a</to><menu_dialog>a/you_go</menu_dialog><weight>0</weight><priority>3</priority></interaction>
+    <interaction><id>a_to_b</id><from>quay.a</from><to>quay.b</to><weight>0</weight><priority>1</priority></interaction>
+    <interaction><id>b_to_a</id><from>quay.b</from><to>back_to_a</to><weight>0</weight><priority>1</priority></interaction>
+  </interaction_list>)";
+    Replace("plot/plot/quay.xml", "</interaction_node_list>", silentNodes);
+    Replace("plot/plot/quay.xml", "</interaction_list>", moves);
+    std::vector<std::string> errors = Lint();
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(
+        errors[0],
+        "plot/plot/quay.xml:26: interaction \"b_to_a\" closes a ring of automatic steps that neither speak "
+        "nor offer a choice: quay.a -> quay.b -> quay.a");
+
+    // A dialog on the way back breaks the silence.
+    Replace("plot/plot/quay.xml", "<to>back_to_a</to>",
+            "<to>back_to_a</to><weighted_dialog_list><weighted_dialog><dialog>a/nar_hello</dialog><weight>1</"
+            "weight>"
+            "</weighted_dialog></weighted_dialog_list>");
+    errors = Lint();
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
 } // namespace

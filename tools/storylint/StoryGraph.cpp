@@ -1,0 +1,372 @@
+// The story's part of the check: scenes, plot nodes, their steps and where the choices lead.
+#include "LintXml.h"
+#include "StoryLint.h"
+
+#include <functional>
+
+namespace StoryLint {
+
+void StoryLint::CheckMap(const std::string& file, Kiln::XmlNode* map, std::set<std::string>& locationNames,
+                         std::set<std::string>& locationIds) {
+    CheckPicture(At(file, Where(map, "image")), "map", Text(map, "image"));
+    for (Kiln::XmlNode* location : Children(Child(map, "location_list"), "location")) {
+        std::string id = Text(location, "id");
+        locationIds.insert(id);
+        locationNames.insert(Text(location, "name"));
+        CheckDialog(At(file, Where(location, "location_description")), "location " + id,
+                    Text(location, "location_description"));
+        CheckPicture(At(file, Where(location, "image")), "location " + id, Text(location, "image"));
+    }
+}
+
+void StoryLint::CheckStory() {
+    if (Kiln::SmartPtr<Kiln::Xml> version = Load("plot/plot/version.xml", {"plot/plot/version.xml"})) {
+        if (Text(version->Root(), "plot_version") != "1410") {
+            Error(At("plot/plot/version.xml", Where(version->Root(), "plot_version")),
+                  "plot_version must be 1410");
+        }
+    }
+    std::set<std::string> globalIds;
+    if (Kiln::SmartPtr<Kiln::Xml> map = Load("plot/plot/map.xml", {"plot/plot/map.xml"})) {
+        CheckMap("plot/plot/map.xml", map->Root(), globalLocationNames, globalIds);
+    }
+    const std::string listFile = "plot/plot/scene_node_list.xml";
+    Kiln::SmartPtr<Kiln::Xml> sceneList = Load(listFile, {listFile});
+    if (!sceneList) {
+        return;
+    }
+
+    Scenes scenes;
+    std::map<std::string, std::string> sceneStartPlot;
+    std::set<std::pair<std::string, std::string>> missingPlots; // scene, plot file name
+    std::string startScene;
+    for (Kiln::XmlNode* scene : Children(sceneList->Root(), "scene_node")) {
+        std::string sceneId = Text(scene, "id");
+        const std::string element = "scene " + sceneId;
+        if (scenes.count(sceneId)) {
+            Error(At(listFile, Where(scene, "id")), element + ": the scene id is used twice");
+        }
+        scenes[sceneId];
+        if (Text(scene, "is_start_node") == "true") {
+            startScene = sceneId;
+        }
+        if (!globalIds.count(Text(scene, "location"))) {
+            Error(At(listFile, Where(scene, "location")),
+                  element + ": location \"" + Text(scene, "location") + "\" is not on the map of map.xml");
+        }
+        CheckSound(At(listFile, Where(scene, "music")), element, music, Text(scene, "music"), "music");
+        CheckSound(At(listFile, Where(scene, "ambient")), element, ambient, Text(scene, "ambient"),
+                   "ambient");
+        std::set<std::string> localIds;
+        CheckMap(listFile, Child(scene, "map"), sceneLocations[Text(scene, "name")], localIds);
+        for (Kiln::XmlNode* plotName : Children(Child(scene, "plot_node_list"), "plot_node_id")) {
+            const std::string file = "plot/plot/" + Trim(plotName->text) + ".xml";
+            if (!Exists(file)) {
+                Error(At(listFile, plotName), element + ": plot node file " + file + " does not exist");
+                missingPlots.insert({sceneId, Trim(plotName->text)});
+                continue;
+            }
+            LoadPlot(sceneId, file, localIds, scenes, sceneStartPlot);
+        }
+    }
+    CheckDestinations(scenes, startScene, sceneStartPlot, missingPlots);
+    CheckSilentCycles(scenes);
+}
+
+void StoryLint::LoadPlot(const std::string& sceneId, const std::string& file,
+                         const std::set<std::string>& localIds, Scenes& scenes,
+                         std::map<std::string, std::string>& sceneStartPlot) {
+    Kiln::SmartPtr<Kiln::Xml> document = Load(file, {file});
+    if (!document) {
+        return;
+    }
+    Kiln::XmlNode* plotNode = document->Root();
+    std::string plotId = Text(plotNode, "id");
+    Plot& plot = scenes[sceneId][plotId];
+    plot.file = file;
+    if (Text(plotNode, "is_start_node") == "true") {
+        sceneStartPlot[sceneId] = plotId;
+    }
+    const std::string element = "plot node " + plotId;
+    CheckDialog(At(file, Where(plotNode, "title_dialog_id")), element + " title",
+                Text(plotNode, "title_dialog_id"));
+    if (!localIds.count(Text(plotNode, "location"))) {
+        Error(At(file, Where(plotNode, "location")), element + ": location \"" + Text(plotNode, "location") +
+                                                         "\" is not on the map of scene " + sceneId);
+    }
+    CheckSound(At(file, Where(plotNode, "music")), element, music, Text(plotNode, "music"), "music");
+    CheckSound(At(file, Where(plotNode, "ambient")), element, ambient, Text(plotNode, "ambient"), "ambient");
+
+    // What a step plays; true when it has a dialog to speak.
+    auto checkPlayable = [&](const std::string& at, Kiln::XmlNode* node) {
+        CheckSound(At(file, Where(node, "music")), at, music, Text(node, "music"), "music");
+        CheckSound(At(file, Where(node, "ambient")), at, ambient, Text(node, "ambient"), "ambient");
+        bool speaks = false;
+        for (Kiln::XmlNode* weighted : Children(Child(node, "weighted_dialog_list"), "weighted_dialog")) {
+            CheckDialog(At(file, Where(weighted, "dialog")), at, Text(weighted, "dialog"));
+            speaks = true;
+        }
+        for (Kiln::XmlNode* effect : Children(Child(node, "effect_sound_list"), "effect_sound")) {
+            CheckSound(At(file, Where(effect, "sound")), at, effects, Text(effect, "sound"), "effect");
+        }
+        CheckScript(At(file, Where(node, "action_lua_script")), at, Text(node, "action_lua_script"));
+        return speaks;
+    };
+
+    Kiln::XmlNode* steps = Child(plotNode, "interaction_node_list");
+    for (Kiln::XmlNode* reference : Children(steps, "reference_node")) {
+        const std::string id = Text(reference, "id");
+        plot.references[id] = {Text(reference, "scene_node_id"), Text(reference, "plot_node_id"),
+                               Text(reference, "interaction_node_id")};
+        plot.referencePlaces[id] = At(file, reference);
+    }
+    for (Kiln::XmlNode* node : Children(steps, "interaction_node")) {
+        std::string nodeId = Text(node, "id");
+        if (!plot.nodes.insert(nodeId).second) {
+            Error(At(file, node), "interaction node \"" + nodeId + "\" is defined twice");
+        }
+        plot.nodePlaces.emplace(nodeId, At(file, Where(node, "id")));
+        if (Text(node, "is_start_node") == "true") {
+            plot.startNode = nodeId;
+        }
+        if (!checkPlayable("interaction node " + nodeId, node)) {
+            plot.silentNodes.insert(nodeId);
+        }
+    }
+    for (Kiln::XmlNode* interaction : Children(Child(plotNode, "interaction_list"), "interaction")) {
+        const std::string id = Text(interaction, "id");
+        const std::string at = "interaction " + id;
+        const bool speaks = checkPlayable(at, interaction);
+        const std::string menu = Text(interaction, "menu_dialog");
+        CheckDialog(At(file, Where(interaction, "menu_dialog")), at + " menu", menu, true);
+        CheckScript(At(file, Where(interaction, "condition_lua_script")), at,
+                    Text(interaction, "condition_lua_script"));
+        plot.moves.push_back({id, Text(interaction, "from"), Text(interaction, "to"), At(file, interaction),
+                              menu.empty(), !speaks});
+    }
+}
+
+void StoryLint::CheckDestinations(Scenes& scenes, const std::string& startScene,
+                                  std::map<std::string, std::string>& sceneStartPlot,
+                                  const std::set<std::pair<std::string, std::string>>& missingPlots) {
+    auto stepExists = [&](const Step& step) {
+        auto scene = scenes.find(step.scene);
+        if (scene == scenes.end()) {
+            return false;
+        }
+        auto plot = scene->second.find(step.plot);
+        return plot != scene->second.end() && plot->second.nodes.count(step.node) > 0;
+    };
+    // A wrong destination leaves the steps it was meant to reach unreached: those are not reported
+    // again. A broken move hides its own plot node's steps, a broken reference its target scene's.
+    std::set<std::pair<std::string, std::string>> hiddenPlots;
+    std::set<std::string> hiddenScenes;
+    for (auto& [sceneId, plots] : scenes) {
+        for (auto& [plotId, plot] : plots) {
+            for (auto& [referenceId, target] : plot.references) {
+                // A plot node whose file is missing has been reported where it is listed.
+                if (!stepExists(target) && !missingPlots.count({target.scene, target.plot})) {
+                    Error(plot.referencePlaces[referenceId],
+                          "reference node \"" + referenceId + "\" leads to " + target.scene + " / " +
+                              target.plot + " / " + target.node + ", which does not exist");
+                    hiddenScenes.insert(target.scene);
+                }
+            }
+            for (const Move& move : plot.moves) {
+                if (!plot.nodes.count(move.from)) {
+                    Error(move.place, "interaction \"" + move.id + "\" starts at \"" + move.from +
+                                          "\", which is not an interaction node of plot node " + plotId);
+                    hiddenPlots.insert({sceneId, plotId});
+                }
+                if (!plot.nodes.count(move.to) && !plot.references.count(move.to)) {
+                    Error(move.place, "interaction \"" + move.id + "\" leads to \"" + move.to +
+                                          "\", which is neither a node nor a reference here");
+                    hiddenPlots.insert({sceneId, plotId});
+                }
+            }
+        }
+    }
+    if (startScene.empty()) {
+        Error({"plot/plot/scene_node_list.xml"}, "no scene is marked as the start");
+        return;
+    }
+    Step start{startScene, sceneStartPlot[startScene], ""};
+    if (start.plot.empty()) {
+        Error({"plot/plot/scene_node_list.xml"}, "start scene \"" + startScene + "\" has no start plot node");
+        return;
+    }
+    start.node = scenes[startScene][start.plot].startNode;
+    if (!stepExists(start)) {
+        Error({scenes[startScene][start.plot].file}, "the start plot node has no start interaction node");
+        return;
+    }
+    // The steps each step leads to.
+    auto next = [&](const Step& step) {
+        std::vector<Step> result;
+        Plot& plot = scenes[step.scene][step.plot];
+        for (const Move& move : plot.moves) {
+            if (move.from != step.node) {
+                continue;
+            }
+            Step target{step.scene, step.plot, move.to};
+            if (auto reference = plot.references.find(move.to); reference != plot.references.end()) {
+                target = reference->second;
+            }
+            if (stepExists(target)) {
+                result.push_back(target);
+            }
+        }
+        return result;
+    };
+    std::set<Step> reached{start};
+    std::vector<Step> pending{start};
+    auto spread = [&](std::set<Step>& seen) {
+        while (!pending.empty()) {
+            Step step = pending.back();
+            pending.pop_back();
+            for (const Step& target : next(step)) {
+                if (seen.insert(target).second) {
+                    pending.push_back(target);
+                }
+            }
+        }
+    };
+    spread(reached);
+
+    // Unreached steps are reported by region: the step through which a region would be entered
+    // (one that no other unreached step leads to), counting the steps behind it.
+    std::set<Step> unreached;
+    std::set<Step> enteredFromUnreached;
+    for (auto& [sceneId, plots] : scenes) {
+        for (auto& [plotId, plot] : plots) {
+            for (const std::string& node : plot.nodes) {
+                if (!reached.count({sceneId, plotId, node})) {
+                    unreached.insert({sceneId, plotId, node});
+                }
+            }
+        }
+    }
+    for (const Step& step : unreached) {
+        for (const Step& target : next(step)) {
+            if (!(target.scene == step.scene && target.plot == step.plot && target.node == step.node)) {
+                enteredFromUnreached.insert(target);
+            }
+        }
+    }
+    std::set<Step> covered;
+    auto report = [&](const Step& entry) {
+        if (covered.count(entry)) {
+            return;
+        }
+        std::set<Step> region{entry};
+        pending = {entry};
+        spread(region);
+        size_t behind = 0;
+        for (const Step& step : region) {
+            behind += covered.insert(step).second &&
+                      !(step.scene == entry.scene && step.plot == entry.plot && step.node == entry.node);
+        }
+        if (hiddenScenes.count(entry.scene) || hiddenPlots.count({entry.scene, entry.plot})) {
+            return;
+        }
+        Plot& plot = scenes[entry.scene][entry.plot];
+        Error(plot.nodePlaces[entry.node],
+              "interaction node \"" + entry.node + "\" cannot be reached from the start" +
+                  (behind == 0 ? std::string()
+                               : " (nor can the " + std::to_string(behind) + " step" +
+                                     (behind == 1 ? "" : "s") + " only it leads to)"));
+    };
+    for (const Step& step : unreached) {
+        if (!enteredFromUnreached.count(step)) {
+            report(step);
+        }
+    }
+    for (const Step& step : unreached) {
+        report(step); // regions that are cycles with no way in
+    }
+}
+
+void StoryLint::CheckSilentCycles(const Scenes& scenes) {
+    // A step that speaks nothing and offers no choice, left by an automatic interaction that
+    // speaks nothing either, is passed at once; a ring of such steps spins without a sound. The
+    // graph here holds only those steps and interactions, and every ring in it is reported once.
+    struct Edge {
+        Step to;
+        const Move* move;
+        const Plot* plot;
+    };
+    std::map<Step, std::vector<Edge>> graph;
+    auto silentStep = [&](const Step& step) -> const Plot* {
+        auto scene = scenes.find(step.scene);
+        if (scene == scenes.end()) {
+            return nullptr;
+        }
+        auto plot = scene->second.find(step.plot);
+        if (plot == scene->second.end() || !plot->second.silentNodes.count(step.node)) {
+            return nullptr;
+        }
+        for (const Move& move : plot->second.moves) {
+            if (move.from == step.node && !move.automatic) {
+                return nullptr; // offers a choice
+            }
+        }
+        return &plot->second;
+    };
+    for (const auto& [sceneId, plots] : scenes) {
+        for (const auto& [plotId, plot] : plots) {
+            for (const std::string& node : plot.silentNodes) {
+                const Step step{sceneId, plotId, node};
+                if (!silentStep(step)) {
+                    continue;
+                }
+                for (const Move& move : plot.moves) {
+                    if (move.from != node || !move.silent) {
+                        continue;
+                    }
+                    Step target{sceneId, plotId, move.to};
+                    if (auto reference = plot.references.find(move.to); reference != plot.references.end()) {
+                        target = reference->second;
+                    }
+                    if (silentStep(target)) {
+                        graph[step].push_back({target, &move, &plot});
+                    }
+                }
+            }
+        }
+    }
+    // Depth-first search; an edge back to a step on the current path closes a ring.
+    std::map<Step, int> state; // 1 on the path, 2 done
+    std::vector<Step> path;
+    std::function<void(const Step&)> visit = [&](const Step& step) {
+        state[step] = 1;
+        path.push_back(step);
+        for (const Edge& edge : graph[step]) {
+            if (state[edge.to] == 1) {
+                std::string ring;
+                auto from = std::find_if(path.begin(), path.end(), [&](const Step& s) {
+                    return s.scene == edge.to.scene && s.plot == edge.to.plot && s.node == edge.to.node;
+                });
+                for (auto it = from; it != path.end(); ++it) {
+                    ring += it->node + " -> ";
+                }
+                ring += edge.to.node;
+                Error(edge.move->place,
+                      "interaction \"" + edge.move->id +
+                          "\" closes a ring of automatic steps that neither speak nor offer a "
+                          "choice: " +
+                          ring);
+            } else if (state[edge.to] == 0) {
+                visit(edge.to);
+            }
+        }
+        path.pop_back();
+        state[step] = 2;
+    };
+    for (const auto& [step, edges] : graph) {
+        if (state[step] == 0) {
+            visit(step);
+        }
+    }
+}
+
+} // namespace StoryLint
