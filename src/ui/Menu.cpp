@@ -11,7 +11,9 @@
 namespace Echowood::UI {
 
 Menu::Menu(UIManager& owner, const Kiln::NarrowString& normal, const Kiln::NarrowString& highlight)
-    : manager(owner), highlightPicture(highlight), normalPicture(normal) {}
+    : manager(owner), highlightColour(owner.GetFonts().Colour(UiFonts::HIGHLIGHT_MENU_A)),
+      normalColour(owner.GetFonts().Colour(UiFonts::NORMAL_MENU_A)), highlightPicture(highlight),
+      normalPicture(normal) {}
 
 Menu::~Menu() = default;
 
@@ -79,8 +81,10 @@ void Menu::SetArea(const Kiln::Rect& newArea) {
         pane->SetArea(rect);
         rowPanes.push_back(std::move(pane));
         TextLabel& label = rowLabels.emplace_back();
+        label.SetFont(&manager.GetFonts().Info(UiFonts::MENU));
         label.SetColour(normalColour);
-        label.SetArea(rect);
+        label.SetVerticalCentring(true);
+        label.SetArea({rect.x + kTextInset, rect.y, std::max(0, rect.width - 2 * kTextInset), rect.height});
     }
     Refresh();
 }

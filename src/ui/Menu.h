@@ -76,6 +76,8 @@ public:
 
     // Rows are this far apart.
     static constexpr int kRowGap = 3;
+    // A row's text starts this far in from the row's left edge (and stops as far from its right).
+    static constexpr int kTextInset = 16;
 
 protected:
     UIManager& manager;

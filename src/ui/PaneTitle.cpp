@@ -1,6 +1,7 @@
 #include "ui/PaneTitle.h"
 
 #include "sound/Sound.h"
+#include "ui/UiFonts.h"
 #include "ui/UiSounds.h"
 
 #include <algorithm>
@@ -14,17 +15,20 @@ constexpr int kTextInset = 6; // pixels between the bar's edge and left or right
 } // namespace
 
 PaneTitle::PaneTitle(const Kiln::NarrowString& barPicture, const Kiln::WideString& titleText,
-                     const Kiln::Color& colour, int textAlignment)
-    : picturePath(barPicture), text(titleText), textColour(colour), alignment(textAlignment) {}
+                     const Kiln::Color& colour, int textAlignment, FontInfo* titleFont)
+    : picturePath(barPicture), text(titleText), textColour(colour), alignment(textAlignment),
+      font(titleFont) {}
 
 PaneTitle::PaneTitle(const Kiln::NarrowString& barPicture, const Sound::UiSound* entry,
-                     const Kiln::Color& colour, int textAlignment)
+                     const Kiln::Color& colour, int textAlignment, FontInfo* titleFont)
     : PaneTitle(barPicture, entry ? entry->name : Kiln::WideString(UiSounds::kWrongDialogId), colour,
-                textAlignment) {}
+                textAlignment, titleFont) {}
 
 void PaneTitle::Initialize() {
     picture.Load(picturePath);
     Place({area.x, area.y, area.width, picture.Height()});
+    lineHeight = font && font->LoadFont() ? font->font->GetLineHeight() : 0;
+    label.SetFont(font);
     label.SetColour(textColour);
     label.SetAlignment(alignment == 0   ? TextLabel::Left
                        : alignment == 1 ? TextLabel::Centred

@@ -10,15 +10,19 @@ class UiSound;
 
 namespace Echowood::UI {
 
+struct FontInfo;
+
 // The title bar below the logo: its picture with one line of text on it, placed 6 pixels in from
 // the left (alignment 0), centred (1), or 6 pixels in from the right (any other value).
 class PaneTitle : public Pane {
 public:
+    // `font` is one of the interface's fonts (which outlive the pane); without one the title
+    // draws no text.
     PaneTitle(const Kiln::NarrowString& picturePath, const Kiln::WideString& text,
-              const Kiln::Color& textColour, int alignment);
+              const Kiln::Color& textColour, int alignment, FontInfo* font = nullptr);
     // The text is the catalogue entry's display text, or "<Wrong dialog ID>" when it is missing.
     PaneTitle(const Kiln::NarrowString& picturePath, const Sound::UiSound* entry,
-              const Kiln::Color& textColour, int alignment);
+              const Kiln::Color& textColour, int alignment, FontInfo* font = nullptr);
 
     // Loads the picture, takes its height and places the text.
     virtual void Initialize();
@@ -37,8 +41,8 @@ private:
     Kiln::WideString text;
     Kiln::Color textColour;
     int alignment;
-    // The font's line height; 0 until the interface's fonts exist, which puts the text's top at
-    // the bar's middle.
+    FontInfo* font;
+    // The font's line height; 0 without a font, which puts the text's top at the bar's middle.
     int lineHeight = 0;
     TextLabel label;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "kiln/core/SmartPtr.h"
 #include "kiln/core/String.h"
 #include "kiln/graphics/Geometry.h"
+#include "kiln/text/ScreenText.h"
 
 namespace Kiln {
 class GfxContext;
@@ -9,27 +11,37 @@ class GfxContext;
 
 namespace Echowood::UI {
 
-// One line (or block) of text drawn in an area with a colour and an alignment. Setting anything
-// marks the label dirty, and it is typeset again on the next Render.
-//
-// Until the interface's fonts and typesetting exist, a label keeps its text, colour, alignment
-// and area and draws nothing; its measured size stays unknown (-1).
+struct FontInfo;
+
+// One line (or block) of text drawn in an area with a font, a colour and an alignment. The text
+// is typeset once and drawn from that result every frame; setting the font, text, colour,
+// alignment or area to something new marks the label dirty, and it is typeset again on the next
+// Render. A font that cannot be loaded is reported when the label is typeset (not every frame)
+// and the label draws nothing until something changes.
 class TextLabel {
 public:
     enum Alignment : int { Left = 0, Centred = 1, Right = 2 };
 
+    // The interface font to draw with (one of the UI manager's, which outlive the label); null
+    // draws nothing.
+    void SetFont(FontInfo* newFont);
     void SetText(const Kiln::WideString& newText);
     void SetColour(const Kiln::Color& newColour);
     void SetAlignment(int newAlignment);
     void SetArea(const Kiln::Rect& newArea);
+    // A single line set in the middle of the area's height instead of at its top.
+    void SetVerticalCentring(bool centred);
 
     const Kiln::WideString& Text() const { return text; }
     const Kiln::Color& Colour() const { return colour; }
     int Alignment() const { return alignment; }
     const Kiln::Rect& Area() const { return area; }
     bool IsDirty() const { return dirty; }
+    // The laid-out text's width and height; -1 until typeset, and when the font is missing.
     int Width() const { return width; }
     int Height() const { return height; }
+    // The laid-out text drawn by Render; null until typeset or without a font.
+    const Kiln::ScreenText* Typeset() const { return screenText.Get(); }
 
     // The text format's code for this label's alignment: the format counts 0 left, 1 right,
     // 2 centred, so the label's 1 and 2 trade places.
@@ -39,11 +51,16 @@ public:
 
 private:
     void Touch();
+    void Layout();
 
+    FontInfo* font = nullptr;
+    Kiln::SmartPtr<Kiln::ScreenText> screenText;
     Kiln::WideString text;
     Kiln::Color colour{255, 255, 255, 255};
     int alignment = Left;
     Kiln::Rect area;
+    bool verticalCentring = false;
+    int top = 0; // where the text starts below the area's top
     bool dirty = true;
     int width = -1; // measured when typeset; -1 until then
     int height = -1;

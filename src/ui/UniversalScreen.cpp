@@ -21,8 +21,11 @@ void UniversalScreen::SetLogo(const Kiln::NarrowString& pictureFile) {
 
 void UniversalScreen::SetTitle(const Kiln::NarrowString& pictureFile, const Kiln::Color& textColour,
                                int alignment) {
+    // The bar inside the game (title_b) takes the in-game title font.
+    const UiFonts::FontRole font =
+        pictureFile.find("title_b") != Kiln::NarrowString::npos ? UiFonts::TITLE_B : UiFonts::TITLE_A;
     title = std::make_unique<PaneTitle>(pictureFile, manager.GetCatalogue().FindUiLabel(titleLabel),
-                                        textColour, alignment);
+                                        textColour, alignment, &manager.GetFonts().Info(font));
 }
 
 void UniversalScreen::SetHotkeys(const Kiln::NarrowString& pictureFile, int left, int centre, int right) {
