@@ -74,8 +74,10 @@ TEST_F(TextLabelDrawingTest, DrawsItsTextWhereItsAlignmentPutsItAndKeepsTheLayou
     label.Render(*window->screen);
     EXPECT_EQ(label.Typeset(), laidOut) << "drawn from the same layout while nothing changes";
     label.SetColour(kBlack);
+    EXPECT_TRUE(label.IsDirty());
     label.Render(*window->screen);
-    EXPECT_NE(label.Typeset(), laidOut);
+    ASSERT_NE(label.Typeset(), nullptr);
+    EXPECT_EQ(label.Typeset()->Quads().back().colour, kBlack) << "laid out again in the new colour";
 }
 
 TEST_F(TextLabelDrawingTest, AMissingFontIsReportedOncePerLayoutNotEveryFrame) {
