@@ -58,8 +58,8 @@ Walk Run(const std::string& name, const std::string& extra, const fs::path& home
     fs::remove_all(home);
     fs::create_directories(home);
     const std::string command = "cd '" + home.string() + "' && XDG_DATA_HOME='" + home.string() + "' '" +
-                                storywalk + "' --fast --data '" + DataFolder().string() + "' --choices " +
-                                Choices(name) + " " + extra + " > walk.txt 2>&1";
+                                storywalk + "' --fast --data '" + DataFolder().string() + "' --choices '" +
+                                Choices(name) + "' " + extra + " > walk.txt 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream transcript(home / "walk.txt");
     std::stringstream output;

@@ -16,7 +16,8 @@ std::filesystem::path DataFolder();
 // The walkthroughs' names, sorted.
 std::vector<std::string> Names();
 
-// The choices of walkthrough `name`, as storywalk's --choices takes them.
+// The steps of walkthrough `name` as the file holds them (choices and objects used, separated by
+// commas, spaces or line ends), which storywalk's --choices takes as they are.
 std::string Choices(const std::string& name);
 
 struct Walk {

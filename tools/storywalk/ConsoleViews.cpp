@@ -1,5 +1,7 @@
 #include "ConsoleViews.h"
 
+#include "ListenerText.h"
+
 #include "logic/Graph.h"
 #include "sound/SoundPlayer.h"
 
@@ -14,7 +16,7 @@ Kiln::NarrowString DialogText(Echowood::Sound::SoundPlayer& player, const Echowo
     if (!player.GetDialogText(dialog, text)) {
         return "(dialog " + dialog.ToUtf8() + " is missing)";
     }
-    return Kiln::WideToUtf8(text);
+    return ListenerText(Kiln::WideToUtf8(text));
 }
 
 void ConsoleScreen::SetText(const Kiln::WideString& text) {
@@ -22,7 +24,7 @@ void ConsoleScreen::SetText(const Kiln::WideString& text) {
         return;
     }
     title = text;
-    std::fprintf(output, "\n[%s]\n", Kiln::WideToUtf8(text).c_str());
+    std::fprintf(output, "\n[%s]\n", ListenerText(Kiln::WideToUtf8(text)).c_str());
 }
 
 void ConsoleScreen::SetPath(const Echowood::Logic::Location& from, const Echowood::Logic::Location& to) {

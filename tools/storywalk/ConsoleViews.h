@@ -74,5 +74,6 @@ private:
     bool shown = false;
 };
 
-// Text of a catalogue dialog for printing, or a mark naming the missing dialog.
+// Text of a catalogue dialog as a listener reads it (ListenerText), or a mark naming the missing
+// dialog.
 Kiln::NarrowString DialogText(Echowood::Sound::SoundPlayer& player, const Echowood::Logic::ID& dialog);

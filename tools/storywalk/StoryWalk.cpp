@@ -227,7 +227,8 @@ int StoryWalk::Run() {
         return kError;
     }
     if (!options.unattended) {
-        std::fprintf(output, "Type the number of a choice, r to repeat, s to save, l to load, q to quit;\n"
+        std::fprintf(output, "Type the number of a choice, r to repeat, s to save, l to load, q to quit,\n"
+                             "i to list what you hold, on GROUP/NAME or off GROUP/NAME to use it;\n"
                              "Return cuts the speech short.\n");
     }
     int status = -1;
@@ -236,6 +237,11 @@ int StoryWalk::Run() {
             playManager.Tick();
         }
         Advance();
+        if (resumePending && player.IsSpeechQueueEmpty()) {
+            // Back from the item screen: the story reacts to the change.
+            resumePending = false;
+            playManager.ResumeAfterRequest();
+        }
         if (playManager.IsGameEnded()) {
             if (player.IsSpeechQueueEmpty()) {
                 screen.PrintEnding();
@@ -311,15 +317,20 @@ void StoryWalk::DrainRecording() {
 
 int StoryWalk::TakeListedChoice() {
     // The walker listens to the first offered choice, as a player would, before choosing.
-    if (!playManager.IsWaitingForChoice() || !player.IsSpeechQueueEmpty()) {
+    if (!playManager.IsWaitingForChoice() || !player.IsSpeechQueueEmpty() || resumePending) {
         return -1;
     }
     if (nextChoice == options.choices.size()) {
         std::fprintf(output, "The list of choices has run out before the end of the game.\n");
         return kError;
     }
-    const int number = options.choices[nextChoice++];
-    std::fprintf(output, "> %d\n", number);
+    const WalkStep& step = options.choices[nextChoice++];
+    std::fprintf(output, "> %s\n", WalkStepText(step).c_str());
+    if (step.choice == 0) {
+        lastProgress = static_cast<double>(framesPlayed) / kFrequency;
+        return UseObject(step) ? -1 : kNotOffered;
+    }
+    const int number = step.choice;
     if (number > static_cast<int>(playManager.Offered().size())) {
         std::fprintf(output, "Choice %d is not on offer.\n", number);
         return kNotOffered;
@@ -385,6 +396,10 @@ bool StoryWalk::HandleCommand(const std::string& command) {
                 std::fprintf(output, "%s (see errors.log)\n", LabelText(kLoadFailed).c_str());
             }
         }
+    } else if (command == "i") {
+        ListHeld();
+    } else if (WalkStep step; ParseObjectStep(command, step)) {
+        UseObject(step);
     } else if (command.find_first_not_of("0123456789") == std::string::npos && command.size() < 9) {
         const int number = std::stoi(command);
         if (!playManager.IsWaitingForChoice()) {
@@ -395,10 +410,76 @@ bool StoryWalk::HandleCommand(const std::string& command) {
             Choose(number);
         }
     } else {
-        std::fprintf(output, "A number, r, s, l, q, or Return.\n");
+        std::fprintf(output, "A number, r, s, l, q, i, on GROUP/NAME, off GROUP/NAME, or Return.\n");
     }
     std::fflush(output);
     return true;
+}
+
+bool StoryWalk::UseObject(const WalkStep& step) {
+    const Kiln::WideString groupName = Kiln::Utf8ToWide(step.group);
+    const Kiln::WideString objectName = Kiln::Utf8ToWide(step.name);
+    const std::string label = step.group + "/" + step.name;
+    const Echowood::Logic::CharacterObjectGroup* group = story.characterObjects.FindGroupByName(groupName);
+    Echowood::Logic::CharacterObject* object =
+        story.characterObjects.FindObjectByNames(objectName, groupName);
+    Echowood::Logic::CharacterEquipmentManager& equipment = story.gameState.Equipment();
+    const Kiln::NarrowString script = !object         ? Kiln::NarrowString()
+                                      : step.activate ? object->ActivationScript()
+                                                      : object->DeactivationScript();
+    const char* wanted = step.activate ? "active" : "inactive";
+    if (!group || !object) {
+        std::fprintf(output, "The story has no object %s.\n", label.c_str());
+    } else if (!equipment.HasItem(group->Id(), object->Id())) {
+        std::fprintf(output, "You do not hold %s.\n", label.c_str());
+    } else if (object->IsActive() == step.activate) {
+        std::fprintf(output, "%s is %s already.\n", label.c_str(), wanted);
+    } else if (script.empty()) {
+        std::fprintf(output, "%s cannot be made %s: it has no script for it.\n", label.c_str(), wanted);
+    } else {
+        // As the item screen does: nothing can be added or removed while the script runs.
+        equipment.BeginItemAction();
+        story.ag.RunScript(script);
+        player.StopUiSpeech();
+        player.QueueObjectSound(object->StateSound());
+        int durationMs = 0;
+        player.QueueDialog(object->Description(), durationMs);
+        equipment.EndItemAction();
+        std::fprintf(output, "(%s is %s now)\n", label.c_str(), object->IsActive() ? "active" : "inactive");
+        if (object->Description().IsValid()) {
+            std::fprintf(output, "  %s\n", DialogText(player, object->Description()).c_str());
+        }
+        resumePending = true;
+        prompted = false;
+        std::fflush(output);
+        return true;
+    }
+    std::fflush(output);
+    return false;
+}
+
+void StoryWalk::ListHeld() {
+    std::vector<Echowood::Logic::CharacterObjectGroup*> groups;
+    story.characterObjects.Groups(groups);
+    bool any = false;
+    for (const Echowood::Logic::CharacterObjectGroup* group : groups) {
+        std::vector<ID> held;
+        story.gameState.Equipment().Items(group->Id(), held);
+        if (group->Name() == u"hidden") {
+            continue; // the story's flags
+        }
+        for (const ID& id : held) {
+            if (const Echowood::Logic::CharacterObject* object =
+                    story.characterObjects.FindObject(id, group->Id())) {
+                std::fprintf(output, "  %s/%s%s\n", Kiln::WideToUtf8(group->Name()).c_str(),
+                             Kiln::WideToUtf8(object->Name()).c_str(), object->IsActive() ? " (active)" : "");
+                any = true;
+            }
+        }
+    }
+    if (!any) {
+        std::fprintf(output, "You hold nothing.\n");
+    }
 }
 
 void StoryWalk::OnSpeechStarted(bool isDialog) {
@@ -406,7 +487,11 @@ void StoryWalk::OnSpeechStarted(bool isDialog) {
     // Menu items are listed by number already.
     if (isDialog && !playManager.IsWaitingForChoice()) {
         if (const Echowood::Sound::Sound* speech = player.CurrentSpeech()) {
-            std::fprintf(output, "  %s\n", DialogText(player, speech->id).c_str());
+            std::string text = DialogText(player, speech->id);
+            for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
+                text.replace(at, 1, "\n  "); // each paragraph on a line of its own, indented
+            }
+            std::fprintf(output, "  %s\n", text.c_str());
             std::fflush(output);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConsoleViews.h"
+#include "WalkSteps.h"
 #include "WavWriter.h"
 #include "kiln/audio/Mixer.h"
 #include "kiln/core/Log.h"
@@ -24,16 +25,17 @@ class StoryWalk : private Echowood::Logic::SpeechListener,
 public:
     static constexpr int kEnded = 0;      // the walk reached the end of the game
     static constexpr int kError = 1;      // anything else
-    static constexpr int kNotOffered = 2; // a given choice was not on offer
+    static constexpr int kUsage = 2;      // a wrong command line
+    static constexpr int kNotOffered = 3; // a given step could not be taken
 
     struct Options {
         std::string dataFolder = "./data";
-        std::vector<int> choices; // 1-based, in the order they are taken
-        bool unattended = false;  // choices come from the list, never from the keyboard
-        bool fast = false;        // no device: the mixer is pulled as fast as possible
-        std::string wavPath;      // where to record what is heard, or empty
-        std::string userData;     // the walk's own user data folder; empty: a fresh temporary one
-        std::string soundTrace;   // where to append the sound trace, or empty
+        std::vector<WalkStep> choices; // in the order they are taken
+        bool unattended = false;       // choices come from the list, never from the keyboard
+        bool fast = false;             // no device: the mixer is pulled as fast as possible
+        std::string wavPath;           // where to record what is heard, or empty
+        std::string userData;          // the walk's own user data folder; empty: a fresh temporary one
+        std::string soundTrace;        // where to append the sound trace, or empty
         // The player's volume levels 1..10 by kind (0 silences it); -1 keeps the game's default.
         int ambientVolume = -1;
         int musicVolume = -1;
@@ -71,6 +73,12 @@ private:
     // Takes the next choice of the list; returns an exit status, or -1 to go on.
     int TakeListedChoice();
     void Choose(int number);
+    // Activates or deactivates a held object as the item screen does (its script, its state
+    // sound and description), and has the menu offered again once that is heard; false (said
+    // why) when the object is not held or cannot change so.
+    bool UseObject(const WalkStep& step);
+    // Lists the objects held, by group, with their state.
+    void ListHeld();
     void DrainRecording();
 
     void OnSpeechStarted(bool isDialog) override;
@@ -98,6 +106,7 @@ private:
     double lastProgress = 0;       // game seconds when speech last started or a choice was taken
     size_t nextChoice = 0;         // into options.choices
     bool prompted = false;         // the current menu's prompt has been printed
+    bool resumePending = false;    // an object was used: offer the menu again after its speech
     std::string keyboardLine;      // typed so far
     int logLines = 0;              // lines the game logged
     std::string temporaryUserData; // made for this walk and removed after it, or empty

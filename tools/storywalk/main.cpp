@@ -1,28 +1,5 @@
-// storywalk: walks a story from its start by ear, for story authors and tests.
-//
-//   storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav] [--user-data DIR]
-//             [--volume KIND=LEVEL]... [--speech-rate STEP] [--ducking DEPTH] [--sound-trace FILE]
-//
-// Mounts DIR (default ./data) as the game mounts its data folder, with plain folders standing in
-// for missing archives, and plays the story through the game's own sound player and play
-// manager. Each dialog's text is printed as it is spoken and the offered interactions are listed
-// by number. Without --choices the keyboard chooses (a number, r repeat, s save, l load, q quit);
-// with them the walk runs unattended. --fast renders the sound as fast as the machine allows,
-// with game time following the audio rendered; --out records what would be heard. --volume sets
-// a kind of sound (ambient, music, effects, speech, ui) to a player's level 1..10, or 0 for
-// silence, as the volume screen does.
-// --speech-rate plays speech 1.0 + 0.15 x STEP times as fast (0 to 10), as a fast listener hears
-// it; --ducking lowers music and ambience under speech by 2 dB x DEPTH (0 to 10). Both are 0
-// unless given.
-// --sound-trace appends one line per sound started to FILE, as the game's own option does:
-// seconds of walk time, the channel, the catalogue identifier and the text of labels and dialogs,
-// separated by tabs.
-//
-// Exit status: 0 when the walk reached the end of the game, 2 when a given choice was not on
-// offer, 1 otherwise (a walk whose saves could not all be written ends with 1 as well). The game
-// log goes to errors.log in the working directory; saves, under the name a new first profile
-// would have, go to the user data folder given with --user-data, or to a fresh temporary one that
-// is removed after the walk: never to the game's own.
+// storywalk: walks a story from its start by ear, for story authors and tests. `storywalk --help`
+// says everything a user needs; the text is kept below, in one place.
 
 #include "StoryWalk.h"
 
@@ -33,31 +10,54 @@
 
 namespace {
 
-void PrintUsage(FILE* output) {
-    std::fprintf(output, "usage: storywalk [--data DIR] [--choices N,N,...] [--fast] [--out FILE.wav] "
-                         "[--user-data DIR] [--volume KIND=LEVEL]...\n"
-                         "                 [--speech-rate STEP] [--ducking DEPTH] [--sound-trace FILE]\n");
-}
+const char kUsage[] =
+    "usage: storywalk [--data DIR] [--choices STEPS] [--fast] [--out FILE.wav] [--user-data DIR]\n"
+    "                 [--volume KIND=LEVEL]... [--speech-rate STEP] [--ducking DEPTH] [--sound-trace FILE]\n";
 
-// "3,1,2" into {3, 1, 2}; every number at least 1.
-bool ParseChoices(const std::string& text, std::vector<int>& choices) {
-    size_t start = 0;
-    for (;;) {
-        size_t comma = text.find(',', start);
-        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (item.empty() || item.size() > 9 || item.find_first_not_of("0123456789") != std::string::npos) {
-            return false;
-        }
-        int number = std::stoi(item);
-        if (number < 1) {
-            return false;
-        }
-        choices.push_back(number);
-        if (comma == std::string::npos) {
-            return true;
-        }
-        start = comma + 1;
-    }
+const char kHelp[] =
+    "Plays a story from its start as the game does, with its text printed as a listener reads it\n"
+    "and its choices listed by number.\n"
+    "\n"
+    "  --data DIR          the data folder, mounted as the game mounts it (default ./data); where\n"
+    "                      an archive is missing, a plain folder of its name stands in for it\n"
+    "                      (data/plot/plot/ for data/plot/plot.pak)\n"
+    "  --choices STEPS     walk unattended: the steps, separated by commas, spaces or line ends\n"
+    "                      (a walkthrough file can be passed as it is, --choices \"$(cat F)\"):\n"
+    "                        N               take choice N, counted from 1 as the menu reads them\n"
+    "                        on:GROUP/NAME   activate a held object, as the item screen does\n"
+    "                        off:GROUP/NAME  deactivate it; quote a step whose names hold spaces\n"
+    "  --fast              no sound device: render as fast as the machine allows\n"
+    "  --out FILE.wav      record what is heard\n"
+    "  --user-data DIR     the folder for the walk's saves (made when missing); default a fresh\n"
+    "                      temporary folder, removed after the walk. The game's own user data\n"
+    "                      folder is never touched.\n"
+    "  --volume KIND=LEVEL a kind of sound (ambient, music, effects, speech, ui) at a player's\n"
+    "                      level 1..10, or 0 for silence, as the volume screen sets it\n"
+    "  --speech-rate STEP  speech 1.0 + 0.15 x STEP times as fast (0 to 10; default 0)\n"
+    "  --ducking DEPTH     music and ambience 2 dB x DEPTH lower under speech (0 to 10; default 0)\n"
+    "  --sound-trace FILE  append a line for every sound started, as the game's own option does:\n"
+    "                      seconds of walk time, channel, identifier and the text of labels and\n"
+    "                      dialogs, separated by tabs\n"
+    "  --help              this text\n"
+    "\n"
+    "Keys without --choices (type the command, then Return):\n"
+    "  N                   take choice N            r   repeat what was said since the last choice\n"
+    "  on GROUP/NAME       activate a held object   s   save (under the first profile's name)\n"
+    "  off GROUP/NAME      deactivate it            l   load that save\n"
+    "  i                   list what you hold       q   quit\n"
+    "  Return alone        cut the speech short\n"
+    "\n"
+    "Files: the game's log goes to errors.log in the working directory (its lines are counted at the\n"
+    "end of the walk); saves go to DIR/saves/ of --user-data, named after the first profile.\n"
+    "\n"
+    "Exit status: 0 the walk reached the end of the game; 1 anything else (no story, the steps ran\n"
+    "out, the input ended, or a save could not be written); 2 a wrong command line; 3 a step could\n"
+    "not be taken (a choice not on offer, an object not held or that cannot change so).\n";
+
+int Usage(const std::string& wrong, const char* why) {
+    std::fprintf(stderr, "storywalk: %s: %s\n", wrong.c_str(), why);
+    std::fputs(kUsage, stderr);
+    return StoryWalk::kUsage;
 }
 
 // "speech=0" into the option it names; false for an unknown kind or a level outside 0..10.
@@ -101,44 +101,53 @@ bool ParseStep(const char* text, int& step) {
 int main(int argc, char** argv) {
     StoryWalk::Options options;
     for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argument, "--data") == 0 && hasValue) {
-            options.dataFolder = argv[++i];
-        } else if (std::strcmp(argument, "--choices") == 0 && hasValue) {
-            options.unattended = true;
-            if (!ParseChoices(argv[++i], options.choices)) {
-                std::fprintf(stderr, "storywalk: --choices takes numbers from 1 up, separated by commas\n");
-                return StoryWalk::kError;
-            }
-        } else if (std::strcmp(argument, "--fast") == 0) {
-            options.fast = true;
-        } else if (std::strcmp(argument, "--out") == 0 && hasValue) {
-            options.wavPath = argv[++i];
-        } else if (std::strcmp(argument, "--user-data") == 0 && hasValue) {
-            options.userData = argv[++i];
-        } else if (std::strcmp(argument, "--sound-trace") == 0 && hasValue) {
-            options.soundTrace = argv[++i];
-        } else if (std::strcmp(argument, "--volume") == 0 && hasValue) {
-            if (!ParseVolume(argv[++i], options)) {
-                std::fprintf(stderr,
-                             "storywalk: --volume takes KIND=LEVEL: ambient, music, effects, speech or ui, "
-                             "and a level from 0 (silent) to 10\n");
-                return StoryWalk::kError;
-            }
-        } else if ((std::strcmp(argument, "--speech-rate") == 0 || std::strcmp(argument, "--ducking") == 0) &&
-                   hasValue) {
-            int& step = argument[2] == 's' ? options.speechRate : options.ducking;
-            if (!ParseStep(argv[++i], step)) {
-                std::fprintf(stderr, "storywalk: %s takes a step from 0 to 10\n", argument);
-                return StoryWalk::kError;
-            }
-        } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-            PrintUsage(stdout);
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
             return 0;
+        }
+        if (argument == "--fast") {
+            options.fast = true;
+            continue;
+        }
+        const bool takesValue = argument == "--data" || argument == "--choices" || argument == "--out" ||
+                                argument == "--user-data" || argument == "--volume" ||
+                                argument == "--speech-rate" || argument == "--ducking" ||
+                                argument == "--sound-trace";
+        if (!takesValue) {
+            return Usage(argument, "unknown option");
+        }
+        if (i + 1 == argc) {
+            return Usage(argument, "needs a value");
+        }
+        const std::string value = argv[++i];
+        if (argument == "--data") {
+            options.dataFolder = value;
+        } else if (argument == "--choices") {
+            options.unattended = true;
+            std::string wrong;
+            if (!ParseWalkSteps(value, options.choices, wrong)) {
+                return Usage("--choices " + wrong,
+                             "takes numbers from 1 up, on:GROUP/NAME or off:GROUP/NAME, separated by commas, "
+                             "spaces or line ends");
+            }
+        } else if (argument == "--out") {
+            options.wavPath = value;
+        } else if (argument == "--user-data") {
+            options.userData = value;
+        } else if (argument == "--sound-trace") {
+            options.soundTrace = value;
+        } else if (argument == "--volume") {
+            if (!ParseVolume(value, options)) {
+                return Usage("--volume " + value, "takes KIND=LEVEL: ambient, music, effects, speech or ui, "
+                                                  "and a level from 0 (silent) to 10");
+            }
         } else {
-            PrintUsage(stderr);
-            return StoryWalk::kError;
+            int& step = argument == "--speech-rate" ? options.speechRate : options.ducking;
+            if (!ParseStep(value.c_str(), step)) {
+                return Usage(argument + " " + value, "takes a step from 0 to 10");
+            }
         }
     }
     StoryWalk walk(options, stdout);

@@ -1,5 +1,7 @@
 #include "Dirs.h"
+#include "ListenerText.h"
 #include "TestContent.h"
+#include "WalkSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -186,11 +188,12 @@ TEST_F(StoryWalkTest, ExitStatusTellsHowTheWalkEnded) {
         const char* says;
     } cases[] = {
         {{"--fast", "--choices", "1"}, 0, "The village square. The end."},
-        {{"--fast", "--choices", "3"}, 2, "Choice 3 is not on offer."},
+        {{"--fast", "--choices", "3"}, 3, "Choice 3 is not on offer."},
         {{"--fast", "--choices", "2"}, 1, "The list of choices has run out"},
-        {{"--fast", "--choices", "1,x"}, 1, ""},
+        {{"--fast", "--choices", "on:tools/lantern"}, 3, "You do not hold tools/lantern."},
+        {{"--fast", "--choices", "1,x"}, 2, ""},
         {{"--fast", "--data", "missing", "--choices", "1"}, 1, ""},
-        {{"--fast", "--unknown"}, 1, ""},
+        {{"--fast", "--unknown"}, 2, ""},
         // Without choices the keyboard is read; closed input ends the walk.
         {{"--fast"}, 1, "Type the number of a choice"},
     };
@@ -198,6 +201,97 @@ TEST_F(StoryWalkTest, ExitStatusTellsHowTheWalkEnded) {
         const Result walk = Walk(folder.Path(), c.arguments);
         EXPECT_EQ(walk.status, c.status) << c.arguments.back() << "\n" << walk.output;
         EXPECT_NE(walk.output.find(c.says), std::string::npos) << walk.output;
+    }
+}
+
+// A held object is used as the item screen uses it, from the list of steps and from the
+// keyboard: its script runs, its description is said, and the menu is offered again, now with
+// the choice that the lit lantern opens.
+TEST_F(StoryWalkTest, UsesAHeldObjectByGroupAndName) {
+    TestContent::WriteText(
+        folder.Path() / "data/plot/plot/character_object_group_list.xml",
+        "<character_object_group_list><character_object_group><name>tools</name><id>g_tools</id>"
+        "<list_description>d_title_path</list_description><character_object><id>o_lantern</id>"
+        "<name>lantern</name><image></image><list_image></list_image><list_description>d_title_path"
+        "</list_description><inactive_description>d_title_path</inactive_description>"
+        "<active_description>d_title_square</active_description>"
+        "<activation_lua_script>lantern_on.lua</activation_lua_script>"
+        "<deactivation_lua_script>lantern_off.lua</deactivation_lua_script></character_object>"
+        "</character_object_group></character_object_group_list>");
+    TestContent::WriteText(folder.Path() / "data/plot/res/lantern_on.lua",
+                           "AG():ActivateItem(\"tools\", \"lantern\")\nlit = true\n");
+    TestContent::WriteText(folder.Path() / "data/plot/res/lantern_off.lua",
+                           "AG():DeactivateItem(\"tools\", \"lantern\")\nlit = false\n");
+    TestContent::WriteText(folder.Path() / "data/plot/res/locked.lua", "AG():Ret(lit == true)\n");
+
+    // The locked choice of the clearing is offered while the lantern burns.
+    const Result listed =
+        Walk(folder.Path(),
+             {"--fast", "--choices", "2\non:tools/lantern, 1 off:tools/lantern on:tools/lantern 1 1 2"});
+    EXPECT_EQ(listed.status, 0) << listed.output;
+    EXPECT_TRUE(InOrder(listed.output,
+                        {"> 2", "You listen, and find a lantern.", "> on:tools/lantern",
+                         "(tools/lantern is active now)", "> 1", "1. Menu locked", "2. Menu walk",
+                         "> off:tools/lantern", "(tools/lantern is inactive now)", "Choices:\n  1. Menu walk",
+                         "> on:tools/lantern", "Choices:\n  1. Menu locked", "> 1", "> 1", "> 2",
+                         "The village square. The end."}))
+        << listed.output;
+
+    // From the keyboard, with the lantern given at the start.
+    const std::filesystem::path start = folder.Path() / "data/plot/plot/p1.xml";
+    std::ifstream in(start);
+    std::string story((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    story.replace(story.find("<id>n_start</id>"), 0,
+                  "<action_lua_script>take_lantern.lua</action_lua_script>");
+    TestContent::WriteText(start, story);
+    const Result typed =
+        Walk(folder.Path(), {"--fast"}, "i\non tools/lantern\non tools/lantern\noff tools/box\nq\n");
+    EXPECT_TRUE(
+        InOrder(typed.output, {"  tools/lantern\n", "(tools/lantern is active now)",
+                               "tools/lantern is active already.", "The story has no object tools/box."}))
+        << typed.output;
+}
+
+// Text is printed as a listener reads it: without markup, a paragraph to a line, and no stray
+// spaces.
+TEST(ListenerTextTest, RemovesMarkupAndStraySpaces) {
+    const struct {
+        const char* text;
+        const char* heard;
+    } cases[] = {
+        {"The quay ", "The quay"},
+        {"  The quay\n", "The quay"},
+        {"[i]Tarn, in the ninth month.[/i] [p]The fog came in.",
+         "Tarn, in the ninth month.\nThe fog came in."},
+        {"A [b]bold[/b] and [c=ember]glowing[/c] word.", "A bold and glowing word."},
+        {"one[br]two [p] [p] three", "one\ntwo\nthree"},
+        {"Lines\nrun  on,\tas spoken.", "Lines run on, as spoken."},
+        {"[pre]Indented.[p]", "Indented."},
+        {"Not a tag: [x] and [c=] stay.", "Not a tag: [x] and [c=] stay."},
+        {"", ""},
+    };
+    for (const auto& [text, heard] : cases) {
+        EXPECT_EQ(ListenerText(text), heard) << text;
+    }
+}
+
+TEST(WalkStepsTest, ReadsChoicesAndObjectsSeparatedAnyWay) {
+    std::vector<WalkStep> steps;
+    std::string wrong;
+    ASSERT_TRUE(ParseWalkSteps("1,2 3\n4\r\n\ton:Tools/Lantern, \"off:Glass/Ember vial\"\n", steps, wrong));
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[3].choice, 4);
+    EXPECT_TRUE(steps[4].activate);
+    EXPECT_EQ(steps[4].group, "Tools");
+    EXPECT_EQ(steps[4].name, "Lantern");
+    EXPECT_FALSE(steps[5].activate);
+    EXPECT_EQ(steps[5].name, "Ember vial");
+    EXPECT_EQ(WalkStepText(steps[5]), "\"off:Glass/Ember vial\"");
+
+    for (const char* text :
+         {"", " , ", "1,0", "1,x", "on:Tools", "on:/Lantern", "use:Tools/Lantern", "\"on:A/b"}) {
+        steps.clear();
+        EXPECT_FALSE(ParseWalkSteps(text, steps, wrong)) << text;
     }
 }
 
@@ -267,7 +361,7 @@ TEST_F(StoryWalkTest, FasterSpeechShortensTheWalkAndTellsTheSameStory) {
     const auto normalLength = std::filesystem::file_size(folder.Path() / "normal.wav");
     const auto fastLength = std::filesystem::file_size(folder.Path() / "fast.wav");
     EXPECT_LT(fastLength, normalLength * 9 / 10);
-    EXPECT_EQ(Walk(folder.Path(), {"--fast", "--speech-rate", "11"}).status, 1);
+    EXPECT_EQ(Walk(folder.Path(), {"--fast", "--speech-rate", "11"}).status, 2);
 }
 
 } // namespace
