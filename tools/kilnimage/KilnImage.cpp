@@ -22,7 +22,9 @@ const char* const kUsage =
     "  kilnimage PICTURE OUT.png\n"
     "      writes a PNG, JPEG or CRLE picture as an RGBA PNG\n"
     "  kilnimage --help\n"
-    "A greyscale picture is read as the game reads it: as the alpha of white.\n";
+    "A greyscale picture is read as the game reads it: as the alpha of white.\n"
+    "Exit status: 0 written; 1 the picture could not be read, decoded or written (the reason on\n"
+    "standard error); 2 a wrong command line.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "kilnimage: %s\n", message.c_str());
@@ -77,8 +79,14 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            return Usage(std::string(argv[i]) + ": unknown option");
+        }
+    }
     if (argc != 3) {
-        return Usage("a picture and an output file are needed");
+        return Usage(argc < 3 ? "a picture and an output file are needed"
+                              : std::string(argv[3]) + ": one picture is written at a time");
     }
     std::string input = argv[1];
     std::string output = argv[2];

@@ -16,16 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kUsage = "usage:\n"
-                           "  kilnpak create ARCHIVE FOLDER [--block-size BYTES]\n"
-                           "      packs every file below FOLDER, named relative to it with \"/\"\n"
-                           "  kilnpak list ARCHIVE\n"
-                           "      prints the size and name of every file\n"
-                           "  kilnpak extract ARCHIVE FOLDER\n"
-                           "      writes every file below FOLDER\n"
-                           "  kilnpak verify ARCHIVE [FOLDER]\n"
-                           "      reads every file back; with FOLDER, also compares the archive with it\n"
-                           "  kilnpak --help\n";
+const char* const kUsage =
+    "usage:\n"
+    "  kilnpak create ARCHIVE FOLDER [--block-size BYTES]\n"
+    "      packs every file below FOLDER, named relative to it with \"/\"\n"
+    "  kilnpak list ARCHIVE\n"
+    "      prints the size and name of every file\n"
+    "  kilnpak extract ARCHIVE FOLDER\n"
+    "      writes every file below FOLDER\n"
+    "  kilnpak verify ARCHIVE [FOLDER]\n"
+    "      reads every file back; with FOLDER, also compares the archive with it\n"
+    "  kilnpak --help\n"
+    "Exit status: 0 done; 1 an archive or file could not be read or written, or\n"
+    "verify found a difference (the reason on standard error); 2 a wrong command line.\n";
 
 int Fail(const std::string& message) {
     fprintf(stderr, "kilnpak: %s\n", message.c_str());

@@ -6,6 +6,7 @@
 #include "kiln/core/String.h"
 #include "kiln/vfs/Vfs.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,20 +20,28 @@ namespace {
 
 using namespace Kiln;
 
-const char* kUsage =
-    "Usage: kilnplay FILE [--out OUT.wav] [--loop SECONDS] [--volume LEVEL]\n"
+const char kUsage[] = "usage: kilnplay FILE [--out OUT.wav] [--loop SECONDS] [--volume LEVEL]\n";
+
+const char kHelp[] =
     "\n"
     "Plays a sound file through the game's mixer (16-bit stereo, 44100 Hz), as the game would.\n"
     "\n"
-    "FILE         a WAV (.wav), Ogg Vorbis (.ogg) or module (.xm) file; extensions are\n"
-    "             case-sensitive, as in the game. Either a path on disk, or a file inside a\n"
-    "             content archive written ARCHIVE.pak:NAME, for example\n"
-    "             data/plot/music.pak:music/theme.ogg\n"
+    "FILE         a WAV (.wav, 8- or 16-bit integer PCM), Ogg Vorbis (.ogg) or module (.xm) file;\n"
+    "             the kind is told by the name's ending, case-sensitive, as in the game. Either a\n"
+    "             path on disk, or a file inside a content archive written ARCHIVE.pak:NAME, for\n"
+    "             example data/plot/music.pak:harbour.ogg (the demo's harbour music)\n"
     "--out OUT    render offline to OUT, a 44100 Hz 16-bit stereo WAV, instead of the sound card\n"
     "--loop SECS  loop the sound and stop after SECS seconds. Modules never end by themselves\n"
     "             and stop after SECS seconds, 60 by default\n"
     "--volume N   the game's channel volume level, 1 (quietest) to 10 (full, the default); each\n"
-    "             level below 10 halves the amplitude\n";
+    "             level below 10 halves the amplitude\n"
+    "--help       this text\n"
+    "\n"
+    "What the file is goes to standard output; messages go to standard error, and say whether the\n"
+    "file was not found or is not a sound kilnplay can play, and why.\n"
+    "\n"
+    "Exit status: 0 played or written; 1 not found, not a sound it can play, or OUT could not be\n"
+    "written; 2 a wrong command line.\n";
 
 constexpr const char* kMountPoint = "kilnplay/";
 constexpr int32_t kDefaultModuleSeconds = 60;
@@ -54,48 +63,57 @@ bool ParseNumber(const char* text, int32_t low, int32_t high, int32_t& value) {
     return true;
 }
 
-// 0: parsed; otherwise the exit code.
+int Usage(const std::string& argument, const char* why) {
+    std::fprintf(stderr, "kilnplay: %s: %s\n%s", argument.c_str(), why, kUsage);
+    return 2;
+}
+
+// 0: parsed; -1: help was asked for; otherwise the exit code.
 int ParseArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
         if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
             return -1;
         }
-        if (argument == "--out" && hasValue) {
+        const bool takesValue = argument == "--out" || argument == "--loop" || argument == "--volume";
+        if (takesValue && i + 1 == argc) {
+            return Usage(argument, "needs a value");
+        }
+        if (argument == "--out") {
             options.out = argv[++i];
-        } else if (argument == "--loop" && hasValue) {
+        } else if (argument == "--loop") {
             if (!ParseNumber(argv[++i], 1, 24 * 3600, options.loopSeconds)) {
-                std::fprintf(stderr, "kilnplay: --loop takes a number of seconds from 1 to 86400\n");
-                return 2;
+                return Usage(argument + " " + argv[i], "takes a number of seconds from 1 to 86400");
             }
-        } else if (argument == "--volume" && hasValue) {
+        } else if (argument == "--volume") {
             if (!ParseNumber(argv[++i], 1, 10, options.volume)) {
-                std::fprintf(stderr, "kilnplay: --volume takes a level from 1 to 10\n");
-                return 2;
+                return Usage(argument + " " + argv[i], "takes a level from 1 to 10");
             }
-        } else if (argument.starts_with("--") || !options.file.empty()) {
-            std::fprintf(stderr, "kilnplay: unexpected argument '%s'\n\n%s", argument.c_str(), kUsage);
-            return 2;
+        } else if (argument.starts_with("-")) {
+            return Usage(argument, "unknown option");
+        } else if (!options.file.empty()) {
+            return Usage(argument, "one file is played at a time");
         } else {
             options.file = argument;
         }
     }
     if (options.file.empty()) {
-        std::fputs(kUsage, stderr);
+        std::fprintf(stderr, "kilnplay: no file given\n%s", kUsage);
         return 2;
     }
     return 0;
 }
 
-// Mounts what FILE names and returns its virtual path, or an empty string.
+// Mounts what FILE names and returns its virtual path, or an empty string (said why).
 std::string MountFile(const std::string& file) {
     const size_t pak = file.rfind(".pak:");
     if (pak != std::string::npos) {
         const std::string archive = file.substr(0, pak + 4);
         if (!Vfs::MountPak(archive, kMountPoint, 0)) {
-            std::fprintf(stderr, "kilnplay: cannot open the archive %s\n", archive.c_str());
+            std::fprintf(stderr, "kilnplay: %s: not found (the archive %s does not exist)\n", file.c_str(),
+                         archive.c_str());
             return {};
         }
         return kMountPoint + file.substr(pak + 5);
@@ -104,6 +122,50 @@ std::string MountFile(const std::string& file) {
     const std::string folder = slash == std::string::npos ? "./" : file.substr(0, slash + 1);
     Vfs::MountNative(folder, kMountPoint, 0);
     return kMountPoint + file.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+uint16_t Le16(const uint8_t* bytes) {
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+// Why the engine refuses the file at the virtual `path`, which exists, in the user's words.
+std::string WhyRefused(const std::string& path) {
+    SmartPtr<File> file = Vfs::Open(path);
+    uint8_t head[48] = {};
+    const size_t got = file ? file->Read(head, sizeof head) : 0;
+    if (path.ends_with(".wav")) {
+        // RIFF header, then the fmt chunk: format tag at 20, bits per sample at 34; an extensible
+        // format keeps the real tag at the start of its sub-format, at 44.
+        if (got < 36 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+            return "it is not a WAV file (it has no RIFF WAVE header)";
+        }
+        uint16_t tag = Le16(head + 20);
+        if (tag == 0xFFFE && got >= 46) {
+            tag = Le16(head + 44);
+        }
+        const uint16_t bits = Le16(head + 34);
+        if (tag == 3) {
+            return "its samples are floating point; the game plays 8- and 16-bit integer PCM";
+        }
+        if (tag != 1) {
+            return "its samples are not PCM (format tag " + std::to_string(tag) +
+                   "); the game plays 8- and 16-bit integer PCM";
+        }
+        if (bits != 8 && bits != 16) {
+            return "its samples are " + std::to_string(bits) + " bits wide; the game plays 8- and 16-bit WAV";
+        }
+        return "it holds no sound data";
+    }
+    if (path.ends_with(".ogg")) {
+        return "it is not an Ogg Vorbis stream the decoder can read";
+    }
+    if (path.ends_with(".xm")) {
+        return got < 17 || std::memcmp(head, "Extended Module: ", 17) != 0
+                   ? "it is not a module (it lacks the \"Extended Module: \" signature)"
+                   : "the module's header is damaged";
+    }
+    return "kilnplay tells a sound by its name's ending, .wav, .ogg or .xm (case-sensitive, as the game "
+           "does)";
 }
 
 const char* KindOf(const std::string& path) {
@@ -147,7 +209,7 @@ int Render(Mixer& mixer, const WeakPtr<AudioChannel>& channel, int64_t limitByte
            const std::string& outPath) {
     std::FILE* out = std::fopen(outPath.c_str(), "wb");
     if (!out) {
-        std::fprintf(stderr, "kilnplay: cannot write %s\n", outPath.c_str());
+        std::fprintf(stderr, "kilnplay: cannot write %s: %s\n", outPath.c_str(), std::strerror(errno));
         return 1;
     }
     PutWaveHeader(out, 0);
@@ -169,8 +231,8 @@ int Render(Mixer& mixer, const WeakPtr<AudioChannel>& channel, int64_t limitByte
         std::fprintf(stderr, "kilnplay: cannot write %s\n", outPath.c_str());
         return 1;
     }
-    std::printf("Wrote %s: %lld ms of 44100 Hz 16-bit stereo\n", outPath.c_str(),
-                static_cast<long long>(written * 1000 / (44100 * 4)));
+    std::fprintf(stderr, "kilnplay: wrote %s: %lld ms of 44100 Hz 16-bit stereo\n", outPath.c_str(),
+                 static_cast<long long>(written * 1000 / (44100 * 4)));
     return 0;
 }
 
@@ -195,18 +257,33 @@ int Run(const Options& options) {
     if (path.empty()) {
         return 1;
     }
+    if (!Vfs::Open(path)) {
+        std::fprintf(stderr, "kilnplay: %s: not found\n", options.file.c_str());
+        return 1;
+    }
     int32_t durationMs = -1;
     SmartPtr<AudioSource> source = LoadAudio(path, &durationMs);
     if (!source) {
-        std::fprintf(
-            stderr,
-            "kilnplay: cannot load %s: missing, or not a WAV (integer PCM), Ogg Vorbis or module file "
-            "(extensions are case-sensitive: .wav, .ogg, .xm)\n",
-            options.file.c_str());
+        std::fprintf(stderr, "kilnplay: %s: not a sound it can play: %s\n", options.file.c_str(),
+                     WhyRefused(path).c_str());
         return 1;
     }
     const AudioFormat& format = source->GetFormat();
     const bool isModule = KindOf(path) == std::string("module");
+    const bool offline = !options.out.empty();
+    auto mixer = MakeShared<Mixer>(Mixer::kGameFormat, Mixer::kGameBufferSize, Mixer::kGameMaxChannels,
+                                   offline ? nullptr : OpenSdlAudioDevice);
+    WeakPtr<AudioChannel> channel = mixer->Add(source, false);
+    SmartPtr<AudioChannel> added = mixer->Acquire(channel);
+    if (!added) {
+        const std::string why = format.sampleFormat == 0 ? WhyRefused(path)
+                                                         : std::to_string(format.frequency) + " Hz with " +
+                                                               std::to_string(format.channels) +
+                                                               " channels is no format the mixer converts";
+        std::fprintf(stderr, "kilnplay: %s: not a sound it can play: %s\n", options.file.c_str(),
+                     why.c_str());
+        return 1;
+    }
     std::printf("%s: %s, %d Hz, %s, %d-bit", options.file.c_str(), KindOf(path), format.frequency,
                 format.channels == 1 ? "mono" : (format.channels == 2 ? "stereo" : "? channels"),
                 format.sampleFormat == SampleS16 ? 16 : (format.sampleFormat == SampleS8 ? 8 : 0));
@@ -216,17 +293,6 @@ int Run(const Options& options) {
         std::printf(", %d ms\n", durationMs);
     }
 
-    const bool offline = !options.out.empty();
-    auto mixer = MakeShared<Mixer>(Mixer::kGameFormat, Mixer::kGameBufferSize, Mixer::kGameMaxChannels,
-                                   offline ? nullptr : OpenSdlAudioDevice);
-    WeakPtr<AudioChannel> channel = mixer->Add(source, false);
-    SmartPtr<AudioChannel> added = mixer->Acquire(channel);
-    if (!added) {
-        std::fprintf(stderr,
-                     "kilnplay: the mixer cannot play %s: %d Hz with %d channels is no format it converts\n",
-                     options.file.c_str(), format.frequency, format.channels);
-        return 1;
-    }
     const bool loop = options.loopSeconds > 0;
     added->SetLoop(loop);
     // The game's channels shift by 16 - (level + 6).

@@ -6,10 +6,40 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+
+namespace {
+
+const char kUsage[] = "usage: xmwrite RECIPE OUT.xm\n";
+
+const char kHelp[] =
+    "Writes an extended module (.xm) from a text recipe: its instruments, patterns and order\n"
+    "(tools/xmwrite/README.md describes the recipe). OUT.xm is written beside its name and\n"
+    "renamed into place, so a failed run leaves no half module.\n"
+    "\n"
+    "Exit status: 0 written; 1 the recipe is wrong (its line and reason on standard error) or\n"
+    "OUT.xm could not be written; 2 a wrong command line.\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage << "\n" << kHelp;
+            return 0;
+        }
+        if (argument.size() > 1 && argument[0] == '-') {
+            std::cerr << "xmwrite: " << argument << ": unknown option\n" << kUsage;
+            return 2;
+        }
+    }
     if (argc != 3) {
-        std::cerr << "usage: xmwrite RECIPE OUT.xm\n";
+        std::cerr << "xmwrite: "
+                  << (argc < 3 ? "a recipe and an output file are needed"
+                               : std::string(argv[3]) + ": one recipe is written at a time")
+                  << "\n"
+                  << kUsage;
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -45,7 +75,8 @@ int main(int argc, char** argv) {
         std::remove(temporary.c_str());
         return 1;
     }
-    std::cout << target << ": " << module.orders.size() << " orders, " << module.patterns.size()
-              << " patterns, " << module.instruments.size() << " instruments, " << bytes.size() << " bytes\n";
+    std::cerr << "xmwrite: wrote " << target << ": " << module.orders.size() << " orders, "
+              << module.patterns.size() << " patterns, " << module.instruments.size() << " instruments, "
+              << bytes.size() << " bytes\n";
     return 0;
 }
