@@ -318,7 +318,19 @@ TEST_F(AGTest, BrokenScriptsAreLoggedAndTheGameGoesOn) {
     Run("AG():Add('letters', 'b')");
     EXPECT_EQ(Held(u"letters"), (std::vector<std::string>{"la", "lb"}));
     ag.RunScript("plot/res/missing.lua");
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"LUA ERROR plot/res/missing.lua: no such file"}));
+
+    // A script that never ends is stopped like any other broken script, and the next one runs.
+    log.Clear();
+    Run("AG():Add('letters', 'c') while true do end", "forever.lua");
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0].rfind("LUA ERROR plot/res/forever.lua: ", 0), 0u) << log.Errors()[0];
+    EXPECT_NE(log.Errors()[0].find("stopped after"), std::string::npos) << log.Errors()[0];
+    EXPECT_EQ(Held(u"letters"), (std::vector<std::string>{"la", "lb", "lc"}));
+    log.Clear();
+    Run("AG():Remove('letters', 'c')");
     EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(Held(u"letters"), (std::vector<std::string>{"la", "lb"}));
 
     // Scripts see the language, AG, keys, require and KilnMsg, and nothing else.
     lua_State* lua = ag.GetLua()->State();

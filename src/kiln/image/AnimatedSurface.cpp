@@ -14,17 +14,6 @@ namespace {
 // holds the same pointer for scripts that look at it.
 const char kSurfaceKey = 0;
 
-// Instructions counted between hook calls, and those run by the call in progress.
-constexpr int kHookInterval = 10'000;
-int instructionsRun = 0;
-
-void CountInstructions(lua_State* state, lua_Debug*) {
-    instructionsRun += kHookInterval;
-    if (instructionsRun > AnimatedSurface::kInstructionBudget) {
-        luaL_error(state, "the animation script ran too long");
-    }
-}
-
 AnimatedSurface* SurfaceOf(lua_State* state) {
     lua_pushlightuserdata(state, const_cast<char*>(&kSurfaceKey));
     lua_rawget(state, LUA_REGISTRYINDEX);
@@ -150,7 +139,7 @@ bool AnimatedSurface::AttachScript(const NarrowString& path) {
         Report("Animation script is not Lua text: " + path);
         return false;
     }
-    SmartPtr<Lua> lua = MakeShared<Lua>();
+    SmartPtr<Lua> lua = MakeShared<Lua>(kScriptBudget);
     lua_State* state = lua->State();
     lua_pushlightuserdata(state, const_cast<char*>(&kSurfaceKey));
     lua_pushlightuserdata(state, this);
@@ -161,10 +150,8 @@ bool AnimatedSurface::AttachScript(const NarrowString& path) {
     lua->RegisterFunction("NumFrames", NumFramesFunction);
     lua->RegisterFunction("FrameTime", FrameTimeFunction);
     lua->RegisterFunction("SetAlpha", SetAlphaFunction);
-    lua_sethook(state, CountInstructions, LUA_MASKCOUNT, kHookInterval);
     NarrowString chunkName = "@" + path;
-    instructionsRun = 0;
-    if (luaL_loadbuffer(state, text, size, chunkName.c_str()) != 0 || lua_pcall(state, 0, 0, 0) != 0) {
+    if (luaL_loadbuffer(state, text, size, chunkName.c_str()) != 0 || lua->Call(0, 0) != 0) {
         const char* message = lua_tostring(state, -1);
         Report("Animation script failed: " + path + ": " + (message ? message : "no message"));
         return false;
@@ -187,8 +174,7 @@ bool AnimatedSurface::CallScript(const char* name, double argument, double* resu
         return false;
     }
     lua_pushnumber(state, argument);
-    instructionsRun = 0;
-    if (lua_pcall(state, 1, 1, 0) != 0) {
+    if (script->Call(1, 1) != 0) {
         const char* message = lua_tostring(state, -1);
         Report(NarrowString("Animation script failed in ") + name + ": " +
                (message ? message : "no message"));

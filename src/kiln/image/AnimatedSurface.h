@@ -30,9 +30,9 @@ public:
         int y = 0;
     };
 
-    // Instructions a script may run per call before it is stopped: far more than any animation
-    // needs, far less than a player would notice.
-    static constexpr int kInstructionBudget = 1'000'000;
+    // What a script may use: per call, instructions far more than any animation needs and far
+    // fewer than a player would notice; the memory of a story's scripts.
+    static constexpr ScriptBudget kScriptBudget = {1'000'000, Lua::kStoryBudget.memoryBytes};
 
     // Starts on frame 0 with its whole duration. Frames without a surface are dropped.
     AnimatedSurface(std::vector<Frame> frames, bool loop);

@@ -3,6 +3,8 @@
 #include "kiln/core/RefCounter.h"
 #include "kiln/core/String.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include <lua.hpp>
@@ -18,9 +20,21 @@ public:
     virtual void AppendLine(const NarrowString& line) = 0;
 };
 
+// What the scripts of one state may use. The instructions are counted per run: from a call into
+// Lua made through the owning object until it returns, the files it requires included. The memory
+// is everything the state holds at once. A run that goes past either is stopped with a Lua error,
+// reported like any other; the state stays usable. Zero: no limit.
+struct ScriptBudget {
+    int64_t instructions; // Lua VM instructions per run
+    size_t memoryBytes;   // bytes the state's allocator may hold at once
+};
+
 // The owner of one Lua 5.1 state. No standard library is opened: scripts get the language, the
 // global table `keys` of key codes, `require` (a virtual path, run through RunFile) and a
 // `KilnMsg` that does nothing, plus whatever the game registers.
+//
+// Every state made here runs under a ScriptBudget, so a script that never ends or allocates
+// without bound is stopped instead of hanging the game or exhausting memory.
 //
 // Lua reports errors with longjmp, which skips C++ destructors. So every C function registered
 // here checks its arguments (the Check operations may raise) before any C++ object lives in its
@@ -30,8 +44,15 @@ public:
     // Receives the path and Lua's message of every file that fails to load or run.
     using ErrorHandler = std::function<void(const NarrowString& path, const NarrowString& message)>;
 
+    // Far beyond what real scripts use (a story script runs a few hundred instructions in a state
+    // of some tens of kilobytes); see bench/lua for the figures and for the cost of counting.
+    static constexpr ScriptBudget kStoryBudget = {10'000'000, 64u << 20};
+
+    // A state under `budget`; DefaultBudget() when none is given.
     Lua();
-    // Wraps a state owned elsewhere; it is never closed through this object.
+    explicit Lua(const ScriptBudget& budget);
+    // Wraps a state owned elsewhere; it is never closed through this object and runs without a
+    // budget.
     explicit Lua(lua_State* borrowedState);
     ~Lua() override;
     Lua(const Lua&) = delete;
@@ -40,9 +61,9 @@ public:
     lua_State* State() const { return state; }
 
     // Runs the precompiled path + "c" when it opens through the VFS, else path. A file that
-    // opens in neither form is skipped silently; a load or run error is shown on the script
-    // console and handed to the error handler, and the caller goes on. True when a file ran
-    // without error.
+    // opens in neither form, a load or run error, and a run stopped by the budget are shown on
+    // the script console and handed to the error handler, and the caller goes on. True when a
+    // file ran without error.
     bool RunFile(const NarrowString& path);
 
     // May raise a Lua error: call only at the top of a C function, before C++ objects live.
@@ -65,18 +86,46 @@ public:
     // Loads and runs `text`, leaving every result on the stack; returns Lua's status (0: ok), with
     // the error message on the stack otherwise.
     int DoString(const NarrowString& text);
+    // lua_pcall of the function and arguments on top of the stack, as one run under the budget.
+    int Call(int argumentCount, int resultCount);
+
+    // The largest number of instructions one run has taken so far (counted in steps of the
+    // counting interval), and the most memory the state has held: what the budget is measured
+    // against.
+    int64_t LargestRun() const { return largestRun; }
+    size_t PeakMemory() const { return peakMemory; }
+    size_t MemoryInUse() const { return memoryInUse; }
+    // True once the run in progress (or the last one) went past the budget.
+    bool RunStopped() const { return overrun != Overrun::None; }
 
     void SetErrorHandler(ErrorHandler handler) { errorHandler = std::move(handler); }
 
     // The process's script console, or null while there is none.
     static void SetConsole(ScriptConsole* console);
+    // The budget of states made by Lua() from now on: kStoryBudget unless changed. Only a
+    // benchmark measuring what the budget costs has reason to change it.
+    static void SetDefaultBudget(const ScriptBudget& budget);
+    static ScriptBudget DefaultBudget();
 
 private:
+    enum class Overrun { None, Instructions, Memory };
+
+    static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
+    static void CountInstructions(lua_State* state, lua_Debug* debug);
     void BuildKeyTable();
     void ReportError(const NarrowString& path);
+    void Report(const NarrowString& path, const NarrowString& message);
 
-    lua_State* state; // the Lua state
-    bool borrowed;    // true: owned elsewhere, never closed here
+    // The allocator runs while the state is made: what it counts comes first.
+    ScriptBudget budget{};
+    size_t memoryInUse = 0;          // bytes the allocator holds for the state
+    size_t peakMemory = 0;           // the most it has held
+    int runDepth = 0;                // calls into Lua in progress; the outermost one starts a run
+    int64_t instructionsRun = 0;     // by the run in progress, in steps of the counting interval
+    int64_t largestRun = 0;          // the most any run has taken
+    Overrun overrun = Overrun::None; // why the run in progress was stopped
+    lua_State* state;                // the Lua state
+    bool borrowed;                   // true: owned elsewhere, never closed here
     ErrorHandler errorHandler;
 };
 

@@ -197,7 +197,7 @@ TEST_F(ImageLoadTest, AScriptThatRunsAwayOrFailsEndsItsAnimation) {
         EXPECT_FALSE(loaded->Update(kTick)) << script;
         EXPECT_FALSE(loaded->Update(kTick)) << script << ": ended for good";
     }
-    EXPECT_EQ(log.Count("the animation script ran too long"), 1);
+    EXPECT_EQ(log.Count("stopped after 1000000 instructions"), 1);
     SmartPtr<Surface> precompiled = Image::Load(Animation("bytecode.xml", "script=\"pictures/bytecode.lua\"",
                                                           "<frame image=\"" + red + "\" time=\"100\"/>"),
                                                 kNaturalFormat);

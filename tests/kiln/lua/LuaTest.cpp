@@ -140,11 +140,14 @@ TEST_F(LuaTest, RequirePrefersThePrecompiledFile) {
     EXPECT_EQ(NumberGlobal(lua, "which"), 2);
     EXPECT_TRUE(errors.empty());
 
-    // No search path and no extension: the argument is the path itself.
+    EXPECT_EQ(console.opened, 0);
+
+    // No search path and no extension: the argument is the path itself, and a path that names
+    // no file is reported.
     ASSERT_EQ(lua.DoString("which = 0 require('plot/res/common') require('common.lua')"), 0);
     EXPECT_EQ(NumberGlobal(lua, "which"), 0);
-    EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(console.opened, 0);
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"plot/res/common | no such file", "common.lua | no such file"}));
 }
 
 TEST_F(LuaTest, BrokenFilesAreReportedAndTheStateGoesOn) {
@@ -183,12 +186,73 @@ TEST_F(LuaTest, BrokenFilesAreReportedAndTheStateGoesOn) {
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(NumberGlobal(lua, "outer_done"), 1);
 
-    // A missing file is skipped without a word.
+    // A missing file is reported by its path, whether run or required; the requiring script
+    // carries on.
+    Write("needs_absent.lua", "require('plot/res/absent.lua') needs_done = 1");
     errors.clear();
     console = {};
     EXPECT_FALSE(lua.RunFile("plot/res/absent.lua"));
+    EXPECT_TRUE(lua.RunFile("plot/res/needs_absent.lua"));
+    EXPECT_EQ(errors, (std::vector<std::string>{"plot/res/absent.lua | no such file",
+                                                "plot/res/absent.lua | no such file"}));
+    EXPECT_EQ(console.opened, 2);
+    EXPECT_EQ(NumberGlobal(lua, "needs_done"), 1);
+}
+
+// Scripts that would never end or would take every byte are stopped under the state's budget,
+// reported by their path, and leave a state that runs the next script.
+TEST_F(LuaTest, RunawayScriptsAreStoppedAndTheStateGoesOn) {
+    Write("ok.lua", "runs = (runs or 0) + 1");
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* messagePart;
+    } cases[] = {
+        {"loop.lua", "while true do end", ":1: stopped after 10000000 instructions"},
+        {"tail.lua", "local function again(n) return again(n + 1) end\nagain(0)", ":1: stopped after"},
+        {"tables.lua", "local t, i = {}, 0 while true do i = i + 1 t[i] = {i} end", "not enough memory"},
+        {"string.lua", "local s = 'grow' while true do s = s .. s end", "not enough memory"},
+        {"hoard.lua", "hoard = {} local i = 0 while true do i = i + 1 hoard[i] = i end", "not enough memory"},
+        {"closures.lua",
+         "local f = function() end while true do local g = f f = function() return g() end end",
+         "not enough memory"},
+    };
+    const Kiln::ScriptBudget budget = Kiln::Lua::kStoryBudget;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.name, c.text);
+        errors.clear();
+        std::string path = std::string("plot/res/") + c.name;
+        EXPECT_FALSE(lua.RunFile(path));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(path + " | ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(c.messagePart), std::string::npos) << errors[0];
+        EXPECT_EQ(lua_gettop(lua.State()), 0);
+        EXPECT_LE(lua.MemoryInUse(), budget.memoryBytes);
+        lua.DoString("hoard = nil");
+        errors.clear();
+        EXPECT_TRUE(lua.RunFile("plot/res/ok.lua"));
+        EXPECT_TRUE(errors.empty());
+    }
+    EXPECT_EQ(NumberGlobal(lua, "runs"), std::size(cases));
+    EXPECT_LE(lua.PeakMemory(), budget.memoryBytes);
+
+    // A file stopped inside a file it requires stops the requiring file too: both are reported.
+    Write("requires_loop.lua", "require('plot/res/loop.lua') after_require = 1");
+    errors.clear();
+    EXPECT_FALSE(lua.RunFile("plot/res/requires_loop.lua"));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("plot/res/loop.lua | ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1].rfind("plot/res/requires_loop.lua | ", 0), 0u) << errors[1];
+    EXPECT_EQ(NumberGlobal(lua, "after_require"), -1);
+
+    // The budget counts instructions per run: many short runs never add up to a stop.
+    Write("short.lua", "for i = 1, 10000 do end");
+    errors.clear();
+    for (int run = 0; run < 2000; ++run) {
+        lua.RunFile("plot/res/short.lua");
+    }
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(console.opened, 0);
 }
 
 TEST_F(LuaTest, FilesThatRequireThemselvesEnd) {
