@@ -75,7 +75,9 @@ protected:
         Wav("plot/sfx/bell.wav", 100, 8000);
         Write("plot/plot/music_list.xml",
               "<sound_list><sound><id>calm</id><generic><file>calm.wav</file></generic></sound>"
-              "<sound><id>storm</id><generic><file>storm.wav</file></generic></sound></sound_list>");
+              "<sound><id>storm</id><generic><file>storm.wav</file></generic></sound>"
+              "<sound><id>noise</id><generic><file>noise.xm</file></generic></sound></sound_list>");
+        Write("plot/music/noise.xm", "random bytes where a module should be");
         Wav("plot/music/calm.wav", 250, 1000);
         Wav("plot/music/storm.wav", 250, 3000);
         Write(
@@ -275,6 +277,15 @@ TEST_F(SoundPlayerTest, NewMusicWaitsForTheOldToFadeOutThenFadesIn) {
     Run(0.5);
     EXPECT_EQ(std::count(rig.heard.begin() + static_cast<long>(again), rig.heard.end(), Other(3000)),
               static_cast<long>(rig.Now() - again));
+}
+
+// A module file that holds no module is refused as any sound that cannot be played, rather than
+// playing as endless silence.
+TEST_F(SoundPlayerTest, AModuleThatIsNoModuleIsRefusedAndLogged) {
+    player.SetMusic(Id("noise"));
+    Run(0.3);
+    EXPECT_EQ(log.Count("SOUND ERROR Invalid sound used: plot/music/noise.xm"), 1);
+    EXPECT_EQ(rig.heard.back(), 0);
 }
 
 TEST_F(SoundPlayerTest, ZeroAsPreferredSilencesEvenWithFallbacks) {

@@ -16,7 +16,8 @@ namespace Kiln {
 // (0), and Rewind and Seek do nothing.
 class AudioXM : public AudioSource {
 public:
-    // Null when the file cannot be opened; a damaged module plays as far as it can be read.
+    // Null when the file cannot be opened or is not a module (CModuleSong::IsModuleHeader); a
+    // damaged module plays as far as it can be read.
     static SmartPtr<AudioXM> Open(const NarrowString& path);
 
     // Renders bytes / 2 samples and returns their byte count, or 0 when nothing can be played.

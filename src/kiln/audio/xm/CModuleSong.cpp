@@ -37,6 +37,9 @@ private:
 
 // Module header layout: offsets from the start of the file.
 constexpr uint64_t kHeaderSizeOffset = 60;
+// The fixed fields end with the bpm at offset 78; the orders table after them may be short.
+constexpr size_t kFixedHeaderBytes = 80;
+constexpr char kSignature[] = "Extended Module: ";
 
 void ReadHeader(const ByteReader& in, ModuleHeader& header) {
     in.Bytes(0, header.id, sizeof header.id);
@@ -206,6 +209,15 @@ uint64_t ReadInstrument(const ByteReader& in, uint64_t offset, ModuleInstrument&
 }
 
 } // namespace
+
+bool CModuleSong::IsModuleHeader(const uint8_t* data, size_t size) {
+    if (size < kFixedHeaderBytes || std::memcmp(data, kSignature, sizeof kSignature - 1) != 0) {
+        return false;
+    }
+    const ByteReader in(data, size);
+    return in.U16(58) >> 8 == 1 && in.U32(kHeaderSizeOffset) >= kFixedHeaderBytes - kHeaderSizeOffset &&
+           in.U16(68) > 0;
+}
 
 void CModuleSong::LoadFromMemory(const uint8_t* data, size_t size) {
     const ByteReader in(data, size);

@@ -21,11 +21,11 @@ inline constexpr int kMaxEnvelopePoints = 12;
 inline constexpr int kEmptyPatternRows = 64;
 
 struct ModuleHeader {
-    char id[17];          // "Extended Module: ", not checked
+    char id[17];          // "Extended Module: ", checked by Load
     char name[20];        // song name, padded with zeros or spaces
     uint8_t marker;       // 0x1A
     char trackerName[20]; // program that wrote the file
-    uint16_t version;     // not checked
+    uint16_t version;     // 0x01xx, checked by Load
     uint32_t headerSize;  // bytes from offset 60 up to the first pattern
     uint16_t songLength;  // orders in use, 1..256 after loading
     uint16_t restart;     // restart position (not used by the player)
@@ -109,11 +109,19 @@ public:
     CModuleSong& operator=(const CModuleSong&) = delete;
     virtual ~CModuleSong() = default;
 
-    // Reads the module at the VFS path. False only when the file cannot be opened; a damaged
-    // module loads as far as it goes (missing data reads as zeros, empty patterns, short samples).
+    // Reads the module at the VFS path. False when the file cannot be opened or does not begin
+    // with a module header (IsModuleHeader); past a sound header a damaged module loads as far
+    // as it goes (missing data reads as zeros, empty patterns, short samples).
     bool Load(const NarrowString& path);
-    // The same from bytes in memory; never reads outside [data, data + size).
+    // The same from bytes in memory, without the header check; never reads outside
+    // [data, data + size).
     void LoadFromMemory(const uint8_t* data, size_t size);
+
+    // Whether `data` begins as a module the player can play: the signature "Extended Module: ",
+    // a version 1.x, the fixed header fields whole (80 bytes) with a header size that covers
+    // them, and at least one channel. Anything else (random bytes, an empty or cut file, another
+    // format) would only play as endless silence.
+    static bool IsModuleHeader(const uint8_t* data, size_t size);
 
     ModuleHeader header = {};
     std::vector<ModulePattern> patterns;

@@ -18,6 +18,9 @@ bool CModuleSong::Load(const NarrowString& path) {
         bytes.resize(size_t(size));
         bytes.resize(file->Read(bytes.data(), bytes.size()));
     }
+    if (!IsModuleHeader(bytes.data(), bytes.size())) {
+        return false;
+    }
     LoadFromMemory(bytes.data(), bytes.size());
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -64,16 +65,49 @@ TEST_F(AudioXMTest, LoaderNeedsTheExactExtensionAndAFile) {
     const std::vector<uint8_t> bytes = Bytes(OneChannelModule(ConstantSample(10, false)));
     WriteFile("song.XM", bytes);
     WriteFile("damaged.xm", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
-    WriteFile("empty.xm", {});
     EXPECT_FALSE(Kiln::LoadAudio("music/song.XM"));
     EXPECT_FALSE(Kiln::LoadAudio("music/missing.xm"));
-    // Damage is not refused: the module plays what it has (here, silence).
-    for (const char* path : {"music/damaged.xm", "music/empty.xm"}) {
-        Kiln::SmartPtr<Kiln::AudioSource> source = Kiln::LoadAudio(path);
-        ASSERT_TRUE(source) << path;
-        int16_t pcm[1000];
-        EXPECT_EQ(source->Read(pcm, sizeof pcm), int32_t(sizeof pcm)) << path;
+    // Damage past a sound header is not refused: the module plays what it has (here, silence).
+    Kiln::SmartPtr<Kiln::AudioSource> source = Kiln::LoadAudio("music/damaged.xm");
+    ASSERT_TRUE(source);
+    int16_t pcm[1000];
+    EXPECT_EQ(source->Read(pcm, sizeof pcm), int32_t(sizeof pcm));
+}
+
+// A file that is no module at all would play as endless silence: the loader refuses it.
+TEST_F(AudioXMTest, LoaderRefusesWhatIsNoModule) {
+    const std::vector<uint8_t> module = Bytes(OneChannelModule(ConstantSample(10, false)));
+    std::vector<uint8_t> noise(4000);
+    uint32_t seed = 12345;
+    for (uint8_t& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = uint8_t(seed >> 16);
     }
+    auto changed = [&module](size_t offset, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> copy = module;
+        std::copy(bytes.begin(), bytes.end(), copy.begin() + long(offset));
+        return copy;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"noise", noise},
+        {"a wave file", {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}},
+        {"signature only", std::vector<uint8_t>(module.begin(), module.begin() + 17)},
+        {"cut inside the fixed header", std::vector<uint8_t>(module.begin(), module.begin() + 79)},
+        {"signature in lower case", changed(0, {'e'})},
+        {"version 2", changed(58, {0x04, 0x02})},
+        {"header size 0", changed(60, {0, 0, 0, 0})},
+        {"no channels", changed(68, {0, 0})},
+    };
+    for (const Case& c : cases) {
+        WriteFile("bad.xm", c.bytes);
+        EXPECT_FALSE(Kiln::LoadAudio("music/bad.xm")) << c.name;
+    }
+    WriteFile("good.xm", module);
+    EXPECT_TRUE(Kiln::LoadAudio("music/good.xm"));
 }
 
 } // namespace
