@@ -1,9 +1,11 @@
 #include "sound/Sound.h"
 
+#include "Log.h"
 #include "kiln/audio/LoadAudio.h"
 #include "kiln/vfs/Vfs.h"
 #include "sound/SoundChannel.h"
 
+#include <string>
 #include <string_view>
 
 namespace Echowood::Sound {
@@ -65,8 +67,18 @@ const Kiln::WideString& Dialog::GetText() {
         return text;
     }
     textLoaded = true;
-    Kiln::SmartPtr<Kiln::File> textFile = Kiln::Vfs::Open(TextPath(textFolder + file));
+    const Kiln::NarrowString textPath = TextPath(textFolder + file);
+    Kiln::SmartPtr<Kiln::File> textFile = Kiln::Vfs::Open(textPath);
     if (!textFile) {
+        return text;
+    }
+    auto refuse = [&textPath] {
+        Log(LogLevel::Error, "SOUND ERROR Dialog text larger than " + std::to_string(kMaxTextBytes) +
+                                 " bytes refused: " + textPath);
+    };
+    // The size may be only a hint (a compressed entry), so the reading stops at the limit too.
+    if (textFile->Size() > static_cast<long>(kMaxTextBytes)) {
+        refuse();
         return text;
     }
     Kiln::NarrowString bytes;
@@ -75,6 +87,10 @@ const Kiln::WideString& Dialog::GetText() {
         size_t got = textFile->Read(piece, sizeof piece);
         if (got == 0) {
             break;
+        }
+        if (bytes.size() + got > kMaxTextBytes) {
+            refuse();
+            return text;
         }
         bytes.append(piece, got);
     }

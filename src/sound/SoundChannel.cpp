@@ -87,7 +87,7 @@ void SoundChannel::PlaySource() {
         }
         live->SetLoop(loop);
     } else {
-        Log(LogLevel::Error, "SOUND ERROR Invalid sound source" + name);
+        Log(LogLevel::Error, "SOUND ERROR Invalid sound source " + name);
     }
     ApplyVolume();
 }

@@ -158,6 +158,22 @@ TEST_F(SoundManagerTest, DialogTextIsReadOnceWithoutByteOrderMarkAndLineBreaks) 
     EXPECT_EQ(catalogue.FindDialog(Id("bare"))->GetText(), u"");
 }
 
+TEST_F(SoundManagerTest, DialogTextPastTheLimitIsRefusedWithALogLine) {
+    const size_t limit = Echowood::Sound::Dialog::kMaxTextBytes;
+    Write("plot/plot/dialog_list.xml",
+          StoryList("dialog_list", "dialog", {{"long", "long.ogg"}, {"edge", "edge.ogg"}}));
+    Write("plot/res/long.txt", std::string(limit + 1, 'a'));
+    Write("plot/res/edge.txt", std::string(limit, 'b'));
+    SoundManager catalogue;
+    catalogue.LoadAll();
+    log.Clear();
+
+    EXPECT_EQ(catalogue.FindDialog(Id("long"))->GetText(), u"");
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Count("SOUND ERROR Dialog text larger than 1048576 bytes refused: plot/res/long.txt"), 1);
+    EXPECT_EQ(catalogue.FindDialog(Id("edge"))->GetText().size(), limit);
+}
+
 TEST(ReplaceLineBreaksTest, EachBreakBecomesOneSpace) {
     struct Case {
         std::u16string text;
