@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "kiln/xml/Xml.h"
 #include "kiln/xml/XmlElement.h"
+#include "logic/XmlValue.h"
 
 #include <cstring>
 
@@ -15,7 +16,7 @@ void CharacterObjectManager::Load() {
 
 void CharacterObjectManager::LoadFile(const Kiln::NarrowString& path) {
     static constexpr char kRootName[] = "character_object_group_list";
-    Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Load(path);
+    Kiln::SmartPtr<Kiln::Xml> document = LoadXmlDocument(path);
     Kiln::XmlElement root(document ? document->Root() : nullptr);
     if (!root.IsValid() || std::strncmp(root.Name(), kRootName, sizeof(kRootName) - 1) != 0) {
         Log(LogLevel::Error, "PLOT ERROR Error reading character objects");

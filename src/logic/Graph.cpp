@@ -14,8 +14,12 @@ namespace {
 // The version that a story without a readable version file counts as.
 constexpr int kMissingPlotVersion = 1128;
 
+Kiln::SmartPtr<Kiln::Xml> LoadPlotFile(const char* name, bool& malformed) {
+    return LoadXmlDocument(PLOT_ROOT + Dirs::GetPath(name, 4), malformed);
+}
+
 Kiln::SmartPtr<Kiln::Xml> LoadPlotFile(const char* name) {
-    return Kiln::Xml::Load(PLOT_ROOT + Dirs::GetPath(name, 4));
+    return LoadXmlDocument(PLOT_ROOT + Dirs::GetPath(name, 4));
 }
 
 // Whether the element's name begins with the first `length` characters of `expected`: the
@@ -50,7 +54,12 @@ bool Graph::CheckPlotVersion() {
 }
 
 void Graph::LoadMap() {
-    Kiln::SmartPtr<Kiln::Xml> xml = LoadPlotFile("map.xml");
+    bool malformed = false;
+    Kiln::SmartPtr<Kiln::Xml> xml = LoadPlotFile("map.xml", malformed);
+    if (malformed) {
+        globalMap = Map();
+        return;
+    }
     globalMap.Read(Kiln::XmlElement(xml ? xml->Root() : nullptr), ID::Empty());
 }
 

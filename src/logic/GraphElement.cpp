@@ -147,7 +147,12 @@ bool SceneNode::Read(const Kiln::XmlElement& element) {
         for (Kiln::XmlElement item(list, "plot_node_id"); item.IsValid(); item.Next()) {
             Kiln::NarrowString fileName;
             item.GetText(fileName);
-            Kiln::SmartPtr<Kiln::Xml> xml = Kiln::Xml::Load(PLOT_ROOT + Dirs::GetPath(fileName + ".xml", 4));
+            bool malformed = false;
+            Kiln::SmartPtr<Kiln::Xml> xml =
+                LoadXmlDocument(PLOT_ROOT + Dirs::GetPath(fileName + ".xml", 4), malformed);
+            if (malformed) {
+                continue;
+            }
             PlotNode node;
             node.Read(Kiln::XmlElement(xml ? xml->Root() : nullptr));
             if (node.isStartNode) {

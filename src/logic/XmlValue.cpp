@@ -2,6 +2,8 @@
 
 #include "Log.h"
 
+#include <string>
+
 namespace Echowood::Logic {
 
 namespace {
@@ -13,6 +15,23 @@ void Report(bool report, const char* message, const char* name) {
 }
 
 } // namespace
+
+Kiln::SmartPtr<Kiln::Xml> LoadXmlDocument(const Kiln::NarrowString& path, bool& malformed) {
+    Kiln::XmlError error;
+    Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Load(path, &error);
+    // Line 0: the file did not open at all.
+    malformed = !document && error.line > 0;
+    if (malformed) {
+        Log(LogLevel::Error, "XML ERROR Not well-formed: " + path + " line " + std::to_string(error.line) +
+                                 ": " + error.reason);
+    }
+    return document;
+}
+
+Kiln::SmartPtr<Kiln::Xml> LoadXmlDocument(const Kiln::NarrowString& path) {
+    bool malformed = false;
+    return LoadXmlDocument(path, malformed);
+}
 
 bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, Kiln::WideString& value, bool report) {
     Kiln::XmlElement child(parent, name);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "kiln/core/SmartPtr.h"
 #include "kiln/core/String.h"
+#include "kiln/xml/Xml.h"
 #include "kiln/xml/XmlElement.h"
 #include "logic/ID.h"
 
@@ -24,6 +26,13 @@ bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, bool& value, 
 bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, float& value, bool report = true);
 // sscanf "%i": 0x10 reads as 16 and 010 as 8.
 bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, int& value, bool report = true);
+
+// The story document at the virtual `path`, or null. A file that opens but is not well-formed is
+// reported once, "XML ERROR Not well-formed: " + path + " line N: " + the parser's reason, and
+// `malformed` is set, so that the caller need not read the missing document value by value. A
+// file that does not open is left for the caller to report as it always has.
+Kiln::SmartPtr<Kiln::Xml> LoadXmlDocument(const Kiln::NarrowString& path, bool& malformed);
+Kiln::SmartPtr<Kiln::Xml> LoadXmlDocument(const Kiln::NarrowString& path);
 
 // The bool reader with its report; false when the child is missing or its text is neither
 // "true" nor "false".

@@ -33,7 +33,7 @@ Kiln::NarrowString Slashes(Kiln::NarrowString file) {
 // standard report and an invalid handle. `document` keeps the tree alive for the caller.
 Kiln::XmlElement OpenList(const Kiln::NarrowString& listPath, const char* rootName,
                           Kiln::SmartPtr<Kiln::Xml>& document) {
-    document = Kiln::Xml::Load(listPath);
+    document = Logic::LoadXmlDocument(listPath);
     Kiln::XmlElement root(document ? document->Root() : nullptr);
     if (!root.IsValid() || std::strncmp(root.Name(), rootName, kRootNameLength) != 0) {
         Log(LogLevel::Error, Kiln::NarrowString("PLOT ERROR Error reading sound list: ") + rootName);
@@ -81,7 +81,7 @@ void ReadEntries(const Kiln::XmlElement& parent, const char* entryName, std::map
 // reports nothing.
 void LoadScreenLabels(const Kiln::NarrowString& listPath, std::map<Logic::ID, UiSound>& map,
                       const Kiln::NarrowString& folder) {
-    Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Load(listPath);
+    Kiln::SmartPtr<Kiln::Xml> document = Logic::LoadXmlDocument(listPath);
     if (!document) {
         return;
     }

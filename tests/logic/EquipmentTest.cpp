@@ -102,7 +102,9 @@ TEST_F(CharacterObjectsTest, UnreadableFilesLeaveNoGroups) {
         std::vector<std::string> errors;
     } cases[] = {
         {"plot/plot/wrong_root.xml", {"PLOT ERROR Error reading character objects"}},
-        {"plot/plot/broken.xml", {"PLOT ERROR Error reading character objects"}},
+        {"plot/plot/broken.xml",
+         {"XML ERROR Not well-formed: plot/plot/broken.xml line 1: no element found",
+          "PLOT ERROR Error reading character objects"}},
         {"plot/plot/absent.xml", {"PLOT ERROR Error reading character objects"}},
         // The root name is compared on its first 27 characters only.
         {"plot/plot/empty_list.xml", {}},

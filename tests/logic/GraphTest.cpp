@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -251,6 +254,47 @@ TEST_F(CompleteStoryTest, VisibleLocationsAreTheVisibleAndTheRevealed) {
               (std::vector<std::u16string>{u"square", u"well"}));
 }
 
+// A story file that is not XML at all is reported once, with the parser's line and reason, instead
+// of value by value; the rest of the story loads.
+TEST(MalformedStoryTest, EachBrokenFileIsOneLineAndTheRestLoads) {
+    TempFolder folder("plot/plot/");
+    Kiln::Vfs::MountNative(std::string(KILN_TEST_DATA) + "/fixtures/complete/res/", "plot/res/", 0);
+    const std::string complete = std::string(KILN_TEST_DATA) + "/fixtures/complete/plot/";
+    for (const auto& entry : std::filesystem::directory_iterator(complete)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        folder.Write(entry.path().filename().string(),
+                     std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    // map.xml gets an attribute without quotes; a plot node file is cut short.
+    std::string map = folder.Read("map.xml");
+    const size_t at = map.find("<location_list>");
+    ASSERT_NE(at, std::string::npos);
+    map.replace(at, 15, "<location_list kind=open>");
+    folder.Write("map.xml", map);
+    const int mapLine =
+        1 + static_cast<int>(std::count(map.begin(), map.begin() + static_cast<long>(at), '\n'));
+    const std::string well = folder.Read("village_well.xml");
+    folder.Write("village_well.xml", well.substr(0, well.size() / 2));
+
+    LogCapture log;
+    Graph graph;
+    graph.LoadMap();
+    EXPECT_EQ(log.Errors(), (Strings{"XML ERROR Not well-formed: plot/plot/map.xml line " +
+                                     std::to_string(mapLine) + ": not well-formed (invalid token)"}));
+    EXPECT_TRUE(graph.globalMap.locations.empty());
+
+    log.Clear();
+    graph.LoadScenes();
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0].rfind("XML ERROR Not well-formed: plot/plot/village_well.xml line ", 0), 0u)
+        << log.Errors()[0];
+    const auto* village = graph.FindScene(Id("village"));
+    ASSERT_NE(village, nullptr);
+    EXPECT_NE(village->FindPlotNode(Id("village_square")), nullptr);
+    EXPECT_EQ(village->plotNodes.size(), 1u);
+    EXPECT_NE(graph.FindScene(Id("forest")), nullptr);
+}
+
 TEST(GapsStoryTest, EveryMissingValueIsReportedAndDefaulted) {
     StoryMount mount("gaps");
     LogCapture log;
@@ -370,7 +414,10 @@ TEST(PlotVersionTest, OnlyVersion1410UnderARootNamedVersionPasses) {
         {"<version/>",
          false,
          {"XML ERROR Int value missing - plot_version", "PLOT ERROR Invalid Plot version"}},
-        {"<version><plot_version>1410</plot_version>", false, {"PLOT ERROR Invalid Plot version"}},
+        {"<version><plot_version>1410</plot_version>",
+         false,
+         {"XML ERROR Not well-formed: plot/plot/version.xml line 1: no element found",
+          "PLOT ERROR Invalid Plot version"}},
         {nullptr, false, {"PLOT ERROR Invalid Plot version"}},
     };
     for (const Case& c : cases) {
@@ -389,16 +436,22 @@ TEST(SceneListTest, ARootOtherThanSceneNodeListLoadsNoScene) {
     struct Case {
         const char* text; // null: no scene list
         size_t scenes;
+        Strings errors;
     } cases[] = {
         {"<scene_node_list><scene_node><id>a</id><location>l</location><name>A</name>"
          "<plot_node_list/><is_start_node>false</is_start_node></scene_node></scene_node_list>",
-         1},
+         1,
+         {}},
         {"<scene_node_list_v2><scene_node><id>a</id><location>l</location><name>A</name>"
          "<plot_node_list/><is_start_node>false</is_start_node></scene_node></scene_node_list_v2>",
-         1},
-        {"<scenes><scene_node><id>a</id></scene_node></scenes>", 0},
-        {"<scene_node_list>", 0},
-        {nullptr, 0},
+         1,
+         {}},
+        {"<scenes><scene_node><id>a</id></scene_node></scenes>", 0, {"PLOT ERROR Error reading scene nodes"}},
+        {"<scene_node_list>",
+         0,
+         {"XML ERROR Not well-formed: plot/plot/scene_node_list.xml line 1: no element found",
+          "PLOT ERROR Error reading scene nodes"}},
+        {nullptr, 0, {"PLOT ERROR Error reading scene nodes"}},
     };
     for (const Case& c : cases) {
         TempFolder folder("plot/plot/");
@@ -409,8 +462,7 @@ TEST(SceneListTest, ARootOtherThanSceneNodeListLoadsNoScene) {
         Graph graph;
         graph.LoadScenes();
         EXPECT_EQ(graph.scenes.size(), c.scenes) << (c.text ? c.text : "no file");
-        EXPECT_EQ(log.Errors(), c.scenes ? Strings{} : Strings{"PLOT ERROR Error reading scene nodes"})
-            << (c.text ? c.text : "no file");
+        EXPECT_EQ(log.Errors(), c.errors) << (c.text ? c.text : "no file");
     }
 }
 
