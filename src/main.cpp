@@ -1,5 +1,58 @@
+// The game's entry. Besides the window options the engine reads (-x2, --width, --height), the
+// game takes
+//   --sound-trace FILE   appends a line to FILE for every sound started, screen entered and
+//                        state taken (seconds, kind, identifier, text; see sound/SoundTrace.h)
+//   --seed N             draws the story's weighted choices as on every other run with N
+
+#include "game/Echowood.h"
 #include "kiln/app/EntryPoint.h"
+#include "kiln/core/Log.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+Echowood::Echowood::Options& GameOptions() {
+    static Echowood::Echowood::Options options;
+    return options;
+}
+
+// A whole decimal number that fits an unsigned int.
+bool ParseSeed(const char* text, unsigned& seed) {
+    const std::string digits = text;
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    seed = static_cast<unsigned>(std::stoul(digits));
+    return true;
+}
+
+} // namespace
+
+Kiln::SmartPtr<Kiln::SdlApplication> CreateApplication() {
+    return Kiln::MakeShared<Echowood::Echowood>(GameOptions());
+}
 
 int main(int argc, char** argv) {
-    return Kiln::Main(argc, argv);
+    // The game's own options are taken out; the engine reads the rest.
+    std::vector<char*> engineArguments{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--sound-trace") == 0 && hasValue) {
+            GameOptions().soundTrace = argv[++i];
+        } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
+            unsigned seed = 0;
+            if (ParseSeed(argv[++i], seed)) {
+                GameOptions().seed = seed;
+            } else {
+                KilnMsg("--seed takes a whole number from 0 to 999999999; the clock seeds the story\n");
+            }
+        } else {
+            engineArguments.push_back(argv[i]);
+        }
+    }
+    engineArguments.push_back(nullptr);
+    return Kiln::Main(static_cast<int>(engineArguments.size()) - 1, engineArguments.data());
 }

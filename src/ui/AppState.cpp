@@ -75,6 +75,10 @@ bool AppState::SetState(int state) {
     }
     previous = current;
     current = state;
+    UI::FlowObserver* observer = uiManager.GetFlowObserver();
+    if (observer) {
+        observer->OnStateEntered(state);
+    }
     switch (state) {
     case kNewGame:
         playManager.NewGame();
@@ -101,6 +105,9 @@ bool AppState::SetState(int state) {
         break;
     default:
         break;
+    }
+    if (observer && current != state) {
+        observer->OnStateEntered(current);
     }
     if (current == kQuit || current == previous) {
         return true;

@@ -154,6 +154,9 @@ void UIManager::AdvanceFade(float seconds) {
         }
         currentScreen = pendingScreen;
         pendingScreen = nullptr;
+        if (flowObserver) {
+            flowObserver->OnScreenEntered(currentScreenNumber, *currentScreen);
+        }
         currentScreen->OnEnter();
     }
     if (fadingIn) {

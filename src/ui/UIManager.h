@@ -3,6 +3,7 @@
 #include "kiln/graphics/Geometry.h"
 #include "textformat/Registry.h"
 #include "textformat/TextFormatFile.h"
+#include "ui/FlowObserver.h"
 #include "ui/GesturesTranslator.h"
 #include "ui/UiFonts.h"
 
@@ -126,6 +127,9 @@ public:
     // geometry (indent and bottom margin of the story log and the item descriptions).
     const TextFormat::Registry& GetTextFormat() const { return *textFormat; }
     const TextFormat::TextFormatFile& GetTextFormatFile() const { return textFormatFile; }
+    // Told of every screen entered and state taken; null for none.
+    void SetFlowObserver(FlowObserver* newObserver) { flowObserver = newObserver; }
+    FlowObserver* GetFlowObserver() const { return flowObserver; }
 
 private:
     void ReadFadeTimes();
@@ -145,6 +149,7 @@ private:
     UiFonts fonts;
     TextFormat::TextFormatFile textFormatFile;
     std::unique_ptr<TextFormat::Registry> textFormat; // never null; rebuilt by Initialize
+    FlowObserver* flowObserver = nullptr;
     std::map<int, std::unique_ptr<UniversalScreen>> screens;
     int currentScreenNumber = 0;
     UniversalScreen* currentScreen = nullptr;

@@ -8,8 +8,12 @@
 #                                 the options go to Xvfb last (-extension GLX: no OpenGL)
 #   e2e_start FOLDER [VAR=VALUE...] [-- ARGUMENTS...]
 #                                 starts the game with FOLDER as its working directory (made if
-#                                 missing); its output goes to FOLDER/game.out. SDL sound goes
-#                                 to the "disk" driver in FOLDER unless the VAR=VALUEs say else
+#                                 missing); its output goes to FOLDER/game.out, its user data to
+#                                 FOLDER/home (XDG_DATA_HOME) and its sound trace to
+#                                 FOLDER/trace.txt. SDL sound goes to the "disk" driver, which
+#                                 with no delay pulls the mixer as fast as it can (so speech runs
+#                                 faster than real time), into /dev/null, unless the VAR=VALUEs
+#                                 say else
 #   e2e_wait_window [SECONDS]     waits for the game's window; sets E2E_WINDOW
 #   e2e_key KEY...                presses keys with xdotool (XTEST) in the focused window, e.g.
 #                                 e2e_key Pause, e2e_key alt+F4, e2e_key Down Return
@@ -22,6 +26,13 @@
 #   e2e_wait_exit [SECONDS]       waits for the game to end; sets E2E_EXIT_CODE
 #   e2e_stop                      ends the game if it still runs (TERM, then KILL)
 #   e2e_count TEXT FILE           prints how many lines of FILE contain TEXT
+#   e2e_data FOLDER               links the demo's data/ (from $E2E_DATA) into FOLDER
+#   e2e_mark                      later waits look only at trace lines written after this
+#   e2e_wait_heard KIND ID [SECONDS]
+#                                 waits for a trace line of KIND ("speech", "ui", "screen",
+#                                 "state", ...) and ID after the mark; moves the mark past it
+#   e2e_heard KIND ID             true when such a line was written after the mark
+#   e2e_trace_text KIND ID        prints the TEXT field of the first such line after the mark
 #   e2e_fail MESSAGE              reports, shows the game's output and errors.log, exits 1
 #
 # Tools: Xvfb, xdotool and xwininfo (setup.sh installs them); the window closer is the
@@ -46,6 +57,7 @@ e2e_fail() {
     if [ -n "$E2E_FOLDER" ]; then
         [ -f "$E2E_FOLDER/game.out" ] && { echo "--- game output" >&2; cat "$E2E_FOLDER/game.out" >&2; }
         [ -f "$E2E_FOLDER/errors.log" ] && { echo "--- errors.log" >&2; cat "$E2E_FOLDER/errors.log" >&2; }
+        [ -f "$E2E_FOLDER/trace.txt" ] && { echo "--- end of the sound trace" >&2; tail -n 40 "$E2E_FOLDER/trace.txt" >&2; }
     fi
     exit 1
 }
@@ -91,7 +103,7 @@ e2e_start() {
     # In a sanitizer build the system's X, OpenGL and SDL libraries report what they keep
     # until exit; lsan.supp excuses those libraries and no others.
     local environment=(DISPLAY="$E2E_DISPLAY" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=disk
-                       SDL_DISKAUDIOFILE="$E2E_FOLDER/audio.raw"
+                       SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0 XDG_DATA_HOME="$E2E_FOLDER/home"
                        LSAN_OPTIONS="suppressions=$E2E_HARNESS_DIR/lsan.supp:print_suppressions=0")
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do
         environment+=("$1")
@@ -100,8 +112,53 @@ e2e_start() {
     [ "${1:-}" = "--" ] && shift
     E2E_WINDOW=""
     E2E_EXIT_CODE=""
-    (cd "$E2E_FOLDER" && exec env "${environment[@]}" "$E2E_GAME" "$@") >"$E2E_FOLDER/game.out" 2>&1 &
+    e2e_mark # a run in the same folder appends to the trace of the one before
+    (cd "$E2E_FOLDER" && exec env "${environment[@]}" "$E2E_GAME" --sound-trace "$E2E_FOLDER/trace.txt" "$@") \
+        >"$E2E_FOLDER/game.out" 2>&1 &
     E2E_PID=$!
+}
+
+E2E_MARK=0 # trace lines before this one are not looked at
+
+e2e_data() {
+    [ -n "${E2E_DATA:-}" ] && [ -d "$E2E_DATA" ] || e2e_fail "E2E_DATA does not name the demo's data folder"
+    mkdir -p "$1"
+    ln -sfn "$E2E_DATA" "$1/data"
+}
+
+e2e_mark() {
+    E2E_MARK=$(wc -l <"$E2E_FOLDER/trace.txt" 2>/dev/null || echo 0)
+}
+
+# The number of the first trace line after the mark with KIND and ID, or nothing.
+e2e_trace_find() {
+    awk -F '\t' -v from="$E2E_MARK" -v kind="$1" -v id="$2" \
+        'NR > from && $2 == kind && $3 == id { print NR; exit }' "$E2E_FOLDER/trace.txt" 2>/dev/null
+}
+
+e2e_heard() {
+    [ -n "$(e2e_trace_find "$1" "$2")" ]
+}
+
+e2e_wait_heard() {
+    local kind=$1 id=$2 seconds=${3:-30} i line
+    for ((i = 0; i < seconds * 20; i++)); do
+        line=$(e2e_trace_find "$kind" "$id")
+        if [ -n "$line" ]; then
+            E2E_MARK=$line
+            return 0
+        fi
+        e2e_running || e2e_fail "the game ended while waiting for $kind $id"
+        sleep 0.05
+    done
+    echo "--- trace after line $E2E_MARK" >&2
+    tail -n +"$((E2E_MARK + 1))" "$E2E_FOLDER/trace.txt" >&2
+    e2e_fail "no $kind $id in the sound trace after $seconds s"
+}
+
+e2e_trace_text() {
+    awk -F '\t' -v from="$E2E_MARK" -v kind="$1" -v id="$2" \
+        'NR > from && $2 == kind && $3 == id { print $4; exit }' "$E2E_FOLDER/trace.txt" 2>/dev/null
 }
 
 e2e_running() {

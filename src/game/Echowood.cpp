@@ -1,0 +1,210 @@
+#include "game/Echowood.h"
+
+#include "Dirs.h"
+#include "Log.h"
+#include "kiln/app/AppGlobals.h"
+#include "kiln/assets/AssetDict.h"
+#include "kiln/registry/Registry.h"
+#include "kiln/vfs/Vfs.h"
+#include "logic/PlayViews.h"
+#include "ui/play/PlayScreen.h"
+
+#if __has_include("ui/screens/MenuScreens.h")
+#include "ui/screens/MenuScreens.h"
+#define ECHOWOOD_HAS_MENU_SCREENS 1
+#endif
+
+#include <cstdlib>
+#include <ctime>
+#include <cxxabi.h>
+#include <string>
+#include <thread>
+#include <typeinfo>
+
+namespace Echowood {
+
+namespace {
+
+const Kiln::NarrowString kLoadingPicture = RES_ROOT + "res/images/backgrounds/default.png";
+constexpr int kEndGameScreen = 25;
+
+// "Echowood::UI::MenuScreen" as "MenuScreen".
+std::string ClassName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+} // namespace
+
+Echowood::Echowood(const Options& applicationOptions)
+    : options(applicationOptions), story({profiles, appState, std::rand}),
+      profiles(story.soundPlayer, story.soundManager, story.playManager),
+      appState(uiManager, story.playManager), uiManager({appState, story.soundPlayer, story.soundManager,
+                                                         profiles, story.playManager, story.savedGames},
+                                                        &Echowood::BuildScreens) {
+    // The weighted dialogs and interactions draw from the C library's generator; a fixed seed
+    // lets a test or an author hear the same story twice.
+    std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
+}
+
+Echowood::~Echowood() {
+    uiManager.SetFlowObserver(nullptr);
+    story.soundPlayer.SetObserver(nullptr);
+}
+
+void Echowood::BuildScreens(UI::UIManager& manager) {
+#ifdef ECHOWOOD_HAS_MENU_SCREENS
+    UI::AddMenuScreens(manager);
+#endif
+    manager.AddScreen(UI::PlayScreen::kScreenNumber, std::make_unique<UI::PlayScreen>(manager));
+}
+
+void Echowood::OnStart() {
+    Log(LogLevel::Info, "Application started");
+    Kiln::AppGlobals* globals = Kiln::AppGlobals::Get();
+    // The developer overlay is made here, first, with its on-screen indicators switched off.
+    globals->assets = Kiln::MakeShared<Kiln::AssetDict>();
+    Kiln::Vfs::Init();
+    globals->registry = Kiln::MakeShared<Kiln::Registry>(*this);
+    const Kiln::NarrowString userData = Dirs::UserDataDir();
+    if (!Dirs::ClaimUserData(userData)) {
+        Log(LogLevel::Warning, "FILE ERROR The user data folder " + userData +
+                                   " is in use by another copy of the game; its saves and profiles may be "
+                                   "written over");
+    }
+    Dirs::MountContent();
+    OpenSoundTrace();
+}
+
+void Echowood::OpenSoundTrace() {
+    if (options.soundTrace.empty()) {
+        return;
+    }
+    trace = Sound::SoundTrace::Open(options.soundTrace, story.soundManager, [this] { return GameSeconds(); });
+    if (trace) {
+        story.soundPlayer.SetObserver(trace.get());
+        uiManager.SetFlowObserver(this);
+    }
+}
+
+void Echowood::OnScreenEntered(int screenNumber, const UI::UniversalScreen& screen) {
+    trace->Write("screen", std::to_string(screenNumber), Kiln::Utf8ToWide(ClassName(typeid(screen))));
+}
+
+void Echowood::OnStateEntered(int state) {
+    trace->Write("state", std::to_string(state), Kiln::WideString());
+}
+
+void Echowood::LateInitialize() {
+    mixer = Kiln::Mixer::CreateForGame();
+    Kiln::AppGlobals::Get()->pauseAudio = [held = mixer](bool suspend) { held->Suspend(suspend); };
+    // The catalogue, the mixer and, when its version checks, the story.
+    story.Load(mixer);
+    profiles.Load(*Kiln::AppGlobals::Get()->registry);
+    labels.Load();
+    uiManager.Initialize();
+    ConnectViews();
+}
+
+void Echowood::ConnectViews() {
+    Logic::PlayViews views;
+    if (auto* playScreen =
+            dynamic_cast<UI::PlayScreen*>(uiManager.GetScreen(UI::PlayScreen::kScreenNumber))) {
+        playScreen->AddViews(views);
+    }
+    if (UI::UniversalScreen* endScreen = uiManager.GetScreen(kEndGameScreen)) {
+        if (auto* view = dynamic_cast<Logic::EndGameView*>(endScreen)) {
+            views.endGame = view;
+        } else if (auto* contentView = dynamic_cast<Logic::EndGameView*>(endScreen->Content())) {
+            views.endGame = contentView;
+        }
+    }
+    story.playManager.SetViews(views);
+}
+
+void Echowood::OnQuit() {
+    uiManager.Shutdown(); // also writes the automatic save
+    profiles.SaveAll();
+    Log(LogLevel::Info, "Application quit");
+}
+
+void Echowood::OnKeyDown(int key) {
+    uiManager.OnKeyDown(key);
+}
+
+void Echowood::OnKeyUp(int key) {
+    uiManager.OnKeyUp(key);
+}
+
+void Echowood::OnMouseDown(int x, int y) {
+    uiManager.OnTouchDown(x, y);
+}
+
+void Echowood::OnMouseMove(int x, int y) {
+    uiManager.OnTouchMove(x, y);
+}
+
+void Echowood::OnMouseUp(int x, int y) {
+    uiManager.OnTouchUp(x, y);
+}
+
+void Echowood::OnResize(int width, int height) {
+    Log(LogLevel::Info, "Window resized to " + std::to_string(width) + " x " + std::to_string(height));
+    uiManager.Resize(width, height);
+    if (loadingPicture) {
+        loadingPicture->SetArea({0, 0, width, height});
+    }
+}
+
+void Echowood::Update(int32_t& frameTime) {
+    gameTime += frameTime;
+    switch (loadState) {
+    case 0:
+        return; // the first frame only draws
+    case 1:
+        LateInitialize();
+        loadState = 4;
+        appState.SetState(AppState::kFirstSplash);
+        return;
+    default:
+        break;
+    }
+    uiManager.Update(frameTime);
+    story.soundPlayer.Update(frameTime);
+    story.playManager.Update(frameTime);
+    if (loadState == 4) {
+        if (uiManager.CurrentScreen()) {
+            loadState = 5;
+        }
+    } else if (loadState == 5) {
+        loadState = 6;
+    } else if (loadState == 6) {
+        loadingPicture.reset();
+        loadState = 7;
+    } else if (appState.Current() == AppState::kQuit && !quitRequested) {
+        quitRequested = true;
+        Quit();
+    }
+}
+
+void Echowood::Draw(Kiln::GfxContext& context) {
+    if (loadState >= 5) {
+        uiManager.Render(context);
+        return;
+    }
+    if (loadState == 0) {
+        loadingPicture = std::make_unique<UI::UiPicture>(4, 4);
+        loadingPicture->Load(kLoadingPicture);
+        loadingPicture->SetArea({0, 0, GetScreenWidth(), GetScreenHeight()});
+        loadState = 1;
+    }
+    loadingPicture->Render(context);
+    // The screens wait as long after every frame; the loading picture does not need more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+}
+
+} // namespace Echowood

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "game/LabelTable.h"
+#include "kiln/app/SdlApplication.h"
+#include "kiln/audio/Mixer.h"
+#include "sound/SoundTrace.h"
+#include "story/StorySet.h"
+#include "ui/AppState.h"
+#include "ui/FlowObserver.h"
+#include "ui/Profiles.h"
+#include "ui/UIManager.h"
+#include "ui/UiPicture.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace Echowood {
+
+// The game: one application object that owns every manager, mounts the content, shows a loading
+// picture while the sounds, the story and the screens load, and then hands the screen flow to the
+// interface, forwarding time and input to it.
+//
+// Start-up (loadState): the first frame only draws the loading picture (0); the next update
+// does the late initialisation and asks for the first splash (1); from then on the interface,
+// the sound player and the play manager are updated every frame, the picture gives way to the
+// screens once the first one is entered (4, 5, 6), and the application quits when the
+// application state reaches its quit state (7).
+class Echowood : public Kiln::SdlApplication, private UI::FlowObserver {
+public:
+    struct Options {
+        Kiln::NarrowString soundTrace; // where to append the sound trace; empty for none
+        std::optional<unsigned> seed;  // draws the same story on every run; else from the clock
+    };
+
+    explicit Echowood(const Options& options);
+    ~Echowood() override;
+
+    // Creates the engine's services and applies the content mount table.
+    void OnStart() override;
+    // Shuts the interface down (writing the automatic save), then writes the profiles.
+    void OnQuit() override;
+    void OnKeyDown(int key) override;
+    void OnKeyUp(int key) override;
+    void OnMouseDown(int x, int y) override;
+    void OnMouseMove(int x, int y) override;
+    void OnMouseUp(int x, int y) override;
+    void OnResize(int width, int height) override;
+    void Update(int32_t& frameTime) override;
+    void Draw(Kiln::GfxContext& context) override;
+
+    int LoadState() const { return loadState; }
+    const LabelTable& Labels() const { return labels; }
+
+private:
+    // The slow part of start-up, on the second frame.
+    void LateInitialize();
+    // Builds the screens: the menu screens, then the play screen.
+    static void BuildScreens(UI::UIManager& manager);
+    // The play screen's and the end-of-game screen's views, to the play manager.
+    void ConnectViews();
+    void OpenSoundTrace();
+    // Seconds of game time since the start.
+    double GameSeconds() const { return static_cast<double>(gameTime) / 65536.0; }
+
+    void OnScreenEntered(int screenNumber, const UI::UniversalScreen& screen) override;
+    void OnStateEntered(int state) override;
+
+    Options options;
+    StorySet story;
+    LabelTable labels;
+    UI::Profiles profiles;
+    AppState appState;
+    UI::UIManager uiManager;
+    Kiln::SmartPtr<Kiln::Mixer> mixer;
+    std::unique_ptr<Sound::SoundTrace> trace; // null without --sound-trace
+    int64_t gameTime = 0;                     // 16.16 seconds of updates so far
+    int loadState = 0;
+    std::unique_ptr<UI::UiPicture> loadingPicture;
+    bool quitRequested = false;
+};
+
+} // namespace Echowood

@@ -1,0 +1,165 @@
+#include "ui/play/InteractionsMenu.h"
+
+#include "Dirs.h"
+#include "logic/GraphElement.h"
+#include "sound/Sound.h"
+#include "sound/SoundPlayer.h"
+#include "ui/UIManager.h"
+#include "ui/UiFonts.h"
+
+#include <algorithm>
+
+namespace Echowood::UI {
+
+namespace {
+
+const Kiln::NarrowString kRowPicture = RES_ROOT + "res/images/menu/interactions_menu_item_normal.png";
+const Kiln::NarrowString kSelectedRowPicture =
+    RES_ROOT + "res/images/menu/interactions_menu_item_highlighted.png";
+const Logic::ID kDingSelect(u"ui_sfx/interaction_ding_select");
+const Logic::ID kDingUp(u"ui_sfx/interaction_ding_up");
+const Logic::ID kDingDown(u"ui_sfx/interaction_ding_down");
+
+} // namespace
+
+InteractionsMenu::InteractionsMenu(UIManager& owner) : manager(owner) {}
+
+InteractionsMenu::~InteractionsMenu() = default;
+
+void InteractionsMenu::Clear() {
+    items.clear();
+    selectedIndex = -1;
+    firstVisible = 0;
+    Refresh();
+}
+
+void InteractionsMenu::AddItem(const Logic::Interaction& interaction) {
+    items.push_back(&interaction);
+    if (selectedIndex < 0) {
+        selectedIndex = 0;
+    }
+}
+
+void InteractionsMenu::SpeakSelected() {
+    if (selectedIndex < 0) {
+        return;
+    }
+    Sound::SoundPlayer& player = manager.GetSoundPlayer();
+    player.StopUiSpeech();
+    int durationMs = 0;
+    player.QueueDialog(Item(selectedIndex).menuDialog, durationMs);
+    player.SetUiSfx(kDingSelect);
+}
+
+void InteractionsMenu::Next() {
+    if (selectedIndex >= ItemCount() - 1) {
+        manager.GetSoundPlayer().SetUiSfx(kDingDown);
+        return;
+    }
+    ++selectedIndex;
+    Announce();
+}
+
+void InteractionsMenu::Previous() {
+    if (items.empty()) {
+        return;
+    }
+    if (selectedIndex <= 0) {
+        manager.GetSoundPlayer().SetUiSfx(kDingUp);
+        return;
+    }
+    --selectedIndex;
+    Announce();
+}
+
+void InteractionsMenu::Select(int index) {
+    if (index < 0 || index >= ItemCount()) {
+        return;
+    }
+    if (index != selectedIndex) {
+        selectedIndex = index;
+        Announce();
+    }
+}
+
+void InteractionsMenu::Announce() {
+    ScrollToSelected();
+    SpeakSelected();
+    Refresh();
+}
+
+void InteractionsMenu::ScrollToSelected() {
+    if (visibleRows <= 0 || selectedIndex < 0) {
+        return;
+    }
+    while (selectedIndex >= firstVisible + visibleRows) {
+        ++firstVisible;
+    }
+    while (selectedIndex < firstVisible) {
+        --firstVisible;
+    }
+}
+
+void InteractionsMenu::SetArea(const Kiln::Rect& newArea) {
+    area = newArea;
+    if (rowPitch == 0) {
+        // Measured once: the row picture and the font never change during a run.
+        Pane probe;
+        probe.Picture().Load(kRowPicture);
+        rowPitch = probe.Picture().Height() + kRowGap;
+        lineHeight = manager.GetFonts().LineHeight(UiFonts::LOG_NORMAL);
+    }
+    visibleRows = rowPitch > kRowGap ? std::max(0, area.height / rowPitch) : 0;
+    rowPanes.clear();
+    rowLabels.assign(static_cast<size_t>(visibleRows), TextLabel());
+    for (int row = 0; row < visibleRows; ++row) {
+        auto pane = std::make_unique<Pane>();
+        pane->Place({area.x, area.y + row * rowPitch, area.width, rowPitch - kRowGap});
+        rowPanes.push_back(std::move(pane));
+        rowLabels[static_cast<size_t>(row)].SetArea({area.x + 4,
+                                                     area.y + row * rowPitch + rowPitch / 2 - lineHeight / 2,
+                                                     area.width - 4, lineHeight});
+    }
+    ScrollToSelected();
+    Refresh();
+}
+
+void InteractionsMenu::Refresh() {
+    for (int row = 0; row < visibleRows; ++row) {
+        const int index = firstVisible + row;
+        TextLabel& label = rowLabels[static_cast<size_t>(row)];
+        Pane& pane = *rowPanes[static_cast<size_t>(row)];
+        if (index >= ItemCount()) {
+            label.SetText(Kiln::WideString());
+            continue;
+        }
+        Sound::Dialog* dialog = manager.GetSoundPlayer().FindDialog(Item(index).menuDialog);
+        label.SetText(dialog ? dialog->GetText() : Kiln::WideString());
+        label.SetColour(manager.GetFonts().Colour(index == selectedIndex ? UiFonts::HIGHLIGHT_INTERACTION
+                                                                         : UiFonts::NORMAL_INTERACTION));
+        const Kiln::NarrowString& picture = index == selectedIndex ? kSelectedRowPicture : kRowPicture;
+        if (pane.Picture().File() != picture) { // a missing picture is reported once, not every move
+            pane.Picture().Load(picture);
+            pane.Place(pane.Area());
+        }
+    }
+}
+
+void InteractionsMenu::Render(Kiln::GfxContext& context) {
+    for (int row = 0; row < visibleRows && firstVisible + row < ItemCount(); ++row) {
+        rowPanes[static_cast<size_t>(row)]->Render(context);
+        rowLabels[static_cast<size_t>(row)].Render(context);
+    }
+}
+
+int InteractionsMenu::ItemAt(int x, int y) const {
+    for (int row = 0; row < visibleRows; ++row) {
+        if (Contains(rowPanes[static_cast<size_t>(row)]->Area(), x, y)) {
+            const int index = firstVisible + row;
+            return index < ItemCount() ? index : -1;
+        }
+    }
+    return -1;
+}
+
+} // namespace Echowood::UI

@@ -1,0 +1,86 @@
+#include "ui/play/PlayScreen.h"
+
+#include "Dirs.h"
+#include "logic/PlayManager.h"
+#include "ui/UIManager.h"
+#include "ui/play/PlayScreenContent.h"
+#include "ui/play/PlayScreenPaneTitle.h"
+
+namespace Echowood::UI {
+
+namespace {
+
+constexpr Kiln::Color kTitleColour{255, 255, 255, 255};
+
+} // namespace
+
+PlayScreen::PlayScreen(UIManager& owner) : UniversalScreen(owner), playManager(owner.GetPlayManager()) {
+    titleLabel = Logic::ID(u"Play_screen/title");
+    helpLabel = Logic::ID(u"Help/PlayScreen");
+    keepsMusic = true;
+    SetBackground(RES_ROOT + "res/images/backgrounds/background_d.png");
+    SetLogo(RES_ROOT + "res/images/backgrounds/logo_b.png");
+    title = std::make_unique<PlayScreenPaneTitle>(kTitleColour);
+    SetHotkeys(RES_ROOT + "res/images/backgrounds/softkeys_b.png", PaneHotkeys::GameMenu, PaneHotkeys::None,
+               PaneHotkeys::Repeat);
+}
+
+PlayScreen::~PlayScreen() {
+    // The play manager outlives the screens: it must not be left talking to panes that are gone.
+    playManager.SetViews({});
+}
+
+void PlayScreen::CreateContent(const Kiln::Rect& /*area*/) {
+    content =
+        std::make_unique<PlayScreenContent>(manager, *this, PlayScreenContent::ReadInteractionsPercent());
+}
+
+PlayScreenContent& PlayScreen::GetContent() const {
+    return static_cast<PlayScreenContent&>(*content);
+}
+
+PlayScreenPaneTitle& PlayScreen::GetTitle() const {
+    return static_cast<PlayScreenPaneTitle&>(*title);
+}
+
+void PlayScreen::AddViews(Logic::PlayViews& views) {
+    PlayScreenContent& playContent = GetContent();
+    views.playScreen = this;
+    views.title = &GetTitle();
+    views.log = &playContent.Log();
+    views.menu = &playContent.Menu();
+}
+
+void PlayScreen::OnEnter() {
+    StartSounds(speakTitleOnEnter);
+    speakTitleOnEnter = true;
+    paused = false;
+    playManager.ResumeSounds();
+    playManager.ResumeDialog();
+    if (resumeRequested) {
+        playManager.ResumeAfterRequest();
+        resumeRequested = false;
+    }
+}
+
+void PlayScreen::Update(float seconds) {
+    UniversalScreen::Update(seconds);
+    if (!paused) {
+        playManager.Tick();
+    }
+}
+
+void PlayScreen::ShowStoryLayout() {
+    GetContent().SetLayout(true, true, true, false);
+}
+
+void PlayScreen::ShowMapLayout() {
+    GetContent().SetLayout(true, false, false, true);
+}
+
+void PlayScreen::ShowInteractionsPane() {
+    PlayScreenContent& playContent = GetContent();
+    playContent.SetLayout(true, playContent.ShowsLog(), true, playContent.ShowsMap());
+}
+
+} // namespace Echowood::UI

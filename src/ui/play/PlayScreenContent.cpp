@@ -1,0 +1,158 @@
+#include "ui/play/PlayScreenContent.h"
+
+#include "Dirs.h"
+#include "kiln/input/KeyCodes.h"
+#include "kiln/xml/Xml.h"
+#include "kiln/xml/XmlElement.h"
+#include "logic/PlayManager.h"
+#include "logic/XmlValue.h"
+#include "sound/SoundPlayer.h"
+#include "ui/AppState.h"
+#include "ui/Profiles.h"
+#include "ui/UIManager.h"
+#include "ui/UiSounds.h"
+#include "ui/play/PlayScreen.h"
+
+namespace Echowood::UI {
+
+namespace {
+
+constexpr int kDefaultInteractionsPercent = 40;
+constexpr int kLocalMapState = 14;
+constexpr int kEquipmentState = 15;
+constexpr int kLogInset = 4; // the log stands this far in from its share of the content
+
+} // namespace
+
+int PlayScreenContent::ReadInteractionsPercent() {
+    Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Load(RES_ROOT + "res/xml/interactions_menu_h.xml");
+    if (!document || !document->Root()) {
+        return kDefaultInteractionsPercent;
+    }
+    int percent = kDefaultInteractionsPercent;
+    if (!Logic::GetXmlValue(Kiln::XmlElement(document->Root()), "h", percent) || percent < 0 ||
+        percent > 100) {
+        return kDefaultInteractionsPercent;
+    }
+    return percent;
+}
+
+PlayScreenContent::PlayScreenContent(UIManager& owner, PlayScreen& screenOfContent, int percent)
+    : UniversalUiControl(owner, screenOfContent), playScreen(screenOfContent),
+      playManager(owner.GetPlayManager()), interactionsPercent(percent),
+      log(PaneLog::Paging::Horizontal, true, owner.GetTextFormatFile().leftIndent,
+          owner.GetTextFormatFile().bottomMargin),
+      interactions(owner) {}
+
+void PlayScreenContent::SetArea(const Kiln::Rect& newArea) {
+    UniversalUiControl::SetArea(newArea);
+    Layout();
+}
+
+void PlayScreenContent::SetLayout(bool useContent, bool logShown, bool interactionsShown, bool mapShown) {
+    if (useContent == useContentArea && logShown == showLog && interactionsShown == showInteractions &&
+        mapShown == showMap) {
+        return;
+    }
+    useContentArea = useContent;
+    showLog = logShown;
+    showInteractions = interactionsShown;
+    showMap = mapShown;
+    Layout();
+}
+
+void PlayScreenContent::Layout() {
+    Kiln::Rect rest = useContentArea ? area : Kiln::Rect{0, 0, area.width, area.y + area.height};
+    mapArea = {};
+    if (showMap) {
+        const int mapHeight = (showLog || showInteractions) ? rest.height / 3 * 2 : rest.height;
+        mapArea = {rest.x, rest.y, rest.width, mapHeight};
+        rest.y += mapHeight;
+        rest.height -= mapHeight;
+    }
+    const int logHeight = showInteractions ? (100 - interactionsPercent) * rest.height / 100 : rest.height;
+    log.SetArea(
+        {rest.x + kLogInset, rest.y + kLogInset, rest.width - 2 * kLogInset, logHeight - 2 * kLogInset});
+    if (showLog) {
+        rest.y += logHeight;
+        rest.height = area.height - logHeight;
+    }
+    interactions.SetArea(rest);
+}
+
+bool PlayScreenContent::CutSpeechShort(int key) {
+    if (key == Kiln::KEY_LEFT || key == Kiln::KEY_RIGHT || playManager.IsWaitingForChoice()) {
+        return false;
+    }
+    const Profile& bindings = manager.GetProfiles().Bindings();
+    if (bindings.IsGameMenuKey(key)) {
+        playManager.InterruptDialog();
+    }
+    // Emptying the speech queue ends the dialog being spoken; the play manager hears of the end
+    // and moves the story on as if it had been heard out.
+    if (!manager.GetSoundPlayer().StopUiSpeech()) {
+        return false;
+    }
+    const bool commandKey = bindings.IsGameMenuKey(key) || bindings.IsMapKey(key) ||
+                            bindings.IsEquipmentKey(key) || bindings.IsRepeatKey(key);
+    return !commandKey || key == Kiln::KEY_UP || key == Kiln::KEY_DOWN;
+}
+
+void PlayScreenContent::OnKeyDown(int key) {
+    if (CutSpeechShort(key)) {
+        return;
+    }
+    const Profile& bindings = manager.GetProfiles().Bindings();
+    int target = -1;
+    if (bindings.IsMapKey(key)) {
+        target = kLocalMapState;
+    } else if (bindings.IsEquipmentKey(key)) {
+        target = kEquipmentState;
+    } else if (bindings.IsGameMenuKey(key)) {
+        manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingEnter);
+        target = AppState::kGameMenu;
+    } else if (bindings.IsRepeatKey(key)) {
+        playManager.Repeat();
+    } else if (bindings.IsHelpKey(key)) {
+        playScreen.PlayHelp();
+    }
+    if (target >= 0) {
+        // A screen that is not there (yet) is refused rather than leaving the story paused
+        // behind a screen that never comes.
+        if (manager.HasScreen(AppState::ScreenOf(target)) && manager.GetAppState().SetState(target)) {
+            playScreen.Pause();
+        } else {
+            manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingUp);
+        }
+        return;
+    }
+    if (showInteractions) {
+        interactions.OnKeyDown(key);
+        if (showLog) {
+            log.OnKeyDown(key);
+        }
+    }
+}
+
+void PlayScreenContent::OnTouchDown(int x, int y) {
+    if (showInteractions) {
+        interactions.OnTouchDown(x, y);
+    }
+}
+
+void PlayScreenContent::Update(float seconds) {
+    interactions.Update(seconds);
+    log.Update(seconds);
+}
+
+void PlayScreenContent::Render(Kiln::GfxContext& context) {
+    UniversalUiControl::Render(context);
+    if (showLog) {
+        log.Render(context);
+    }
+    if (showInteractions) {
+        interactions.Render(context);
+    }
+}
+
+} // namespace Echowood::UI

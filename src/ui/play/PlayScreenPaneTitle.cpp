@@ -1,0 +1,16 @@
+#include "ui/play/PlayScreenPaneTitle.h"
+
+#include "Dirs.h"
+
+namespace Echowood::UI {
+
+PlayScreenPaneTitle::PlayScreenPaneTitle(const Kiln::Color& colour)
+    : PaneTitle(RES_ROOT + "res/images/backgrounds/title_b.png", Kiln::WideString(), colour, 1) {}
+
+void PlayScreenPaneTitle::SetText(const Kiln::WideString& newText) {
+    if (newText != Text()) {
+        PaneTitle::SetText(newText);
+    }
+}
+
+} // namespace Echowood::UI

@@ -1,0 +1,194 @@
+#include "ui/play/PlayScreen.h"
+
+#include "TestScreens.h"
+#include "UiRig.h"
+#include "kiln/input/KeyCodes.h"
+#include "logic/PlayManager.h"
+#include "ui/play/PlayScreenContent.h"
+#include "ui/play/PlayScreenPaneTitle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Echowood::AppState;
+using Echowood::UI::PlayScreen;
+using Echowood::UI::PlayScreenContent;
+
+constexpr int kGameMenuScreen = 28;
+
+bool Contains(const std::vector<std::string>& heard, const std::string& what) {
+    return std::find(heard.begin(), heard.end(), what) != heard.end();
+}
+
+// The play screen on the small story of the play manager's tests (see its README), with a test
+// screen standing in for the in-game menu.
+class PlayScreenTest : public testing::Test {
+protected:
+    PlayScreenTest() : rig({"Play_screen/title", "Help/PlayScreen", "Game_menu_screen/title"}) {
+        TestContent::TempFolder story;
+        TestContent::MakeStory(STORY_FIXTURE, story.Path());
+        std::filesystem::copy(story.Path() / "data/plot", rig.content.Path() / "data/plot",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        std::string sfx = "<ui_sfx_list>";
+        for (const char* ding : {"ding_select", "ding_up", "ding_down", "ding_enter", "ding_back",
+                                 "interaction_ding_select", "interaction_ding_up", "interaction_ding_down"}) {
+            sfx += std::string("<sound><id>ui_sfx/") + ding + "</id><generic><file>" + ding +
+                   ".wav</file></generic></sound>";
+            TestContent::WriteWav(rig.content.Path() / "data/res/sfx" / (std::string(ding) + ".wav"),
+                                  TestContent::Frames(30), 100);
+        }
+        rig.Write("res/res/xml/ui_sfx_list.xml", sfx + "</ui_sfx_list>");
+        rig.Png("res/res/images/menu/interactions_menu_item_normal.png", 700, 40);
+        rig.Write("res/res/xml/interactions_menu_h.xml", "<interactions_menu><h>38</h></interactions_menu>");
+        UiTest::ScreenSpec gameMenu;
+        gameMenu.title = "Game_menu_screen/title";
+        gameMenu.items = {{"Universal_screen/back", AppState::kPlay}};
+        gameMenu.backTarget = AppState::kPlay;
+        gameMenu.keepsMusic = true;
+        rig.Start([gameMenu](Echowood::UI::UIManager& manager) {
+            manager.AddScreen(kGameMenuScreen, std::make_unique<UiTest::TestScreen>(manager, gameMenu));
+            manager.AddScreen(PlayScreen::kScreenNumber, std::make_unique<PlayScreen>(manager));
+        });
+        Echowood::Logic::PlayViews views;
+        Screen().AddViews(views);
+        rig.playManager.SetViews(views);
+    }
+
+    PlayScreen& Screen() { return static_cast<PlayScreen&>(*rig.ui.GetScreen(PlayScreen::kScreenNumber)); }
+    PlayScreenContent& Content() { return Screen().GetContent(); }
+    // From the main menu into a new game, until the first choices are offered.
+    void StartNewGame() {
+        ASSERT_TRUE(rig.EnterMainMenu());
+        ASSERT_TRUE(rig.Go(AppState::kNewGame));
+        ASSERT_EQ(rig.ui.CurrentScreen(), &Screen());
+    }
+    bool WaitForChoice() {
+        return rig.RunUntil(
+            [this] { return rig.playManager.IsWaitingForChoice() && rig.player.IsSpeechQueueEmpty(); });
+    }
+    bool WaitForSpeech(const std::string& id) {
+        return rig.RunUntil([this, id] {
+            const auto* speech = rig.player.CurrentSpeech();
+            return speech && speech->id.ToUtf8() == id;
+        });
+    }
+
+    UiTest::UiRig rig;
+};
+
+TEST_F(PlayScreenTest, ANewGameIsHeardWithoutTheTitleAndShownInTheLogTitleAndChoices) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForChoice());
+    const auto speech = rig.heard.Of("speech");
+    EXPECT_FALSE(Contains(speech, "Play_screen/title"));
+    ASSERT_TRUE(Contains(speech, "d_intro"));
+    // The first choice is spoken once the node's dialog is over.
+    EXPECT_EQ(speech.back(), "d_menu_walk");
+    EXPECT_EQ(Screen().GetTitle().Text(), u"The clearing");
+    ASSERT_FALSE(Content().Log().Paragraphs().empty());
+    EXPECT_EQ(Content().Log().Paragraphs().front().markup, u"You wake in a clearing. Birds sing.");
+    EXPECT_EQ(Content().Menu().ItemCount(), 2);
+    EXPECT_TRUE(Content().Menu().IsShown());
+    EXPECT_EQ(Content().InteractionsPercent(), 38);
+}
+
+TEST_F(PlayScreenTest, ArrowsMoveThroughTheChoicesWithoutWrappingAndEnterPlaysTheChosenOne) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForChoice());
+    rig.heard.Clear();
+    rig.Key(Kiln::KEY_UP); // at the first choice
+    rig.Key(Kiln::KEY_DOWN);
+    rig.Key(Kiln::KEY_DOWN); // at the last one
+    rig.Settle();
+    EXPECT_EQ(rig.heard.Of("ui"),
+              (std::vector<std::string>{"ui_sfx/interaction_ding_up", "ui_sfx/interaction_ding_select",
+                                        "ui_sfx/interaction_ding_down"}));
+    EXPECT_EQ(rig.heard.Of("speech"), std::vector<std::string>{"d_menu_listen"});
+    EXPECT_TRUE(Content().Interactions().UpArrowShown());
+    EXPECT_FALSE(Content().Interactions().DownArrowShown());
+    rig.Key(Kiln::KEY_SELECT);
+    EXPECT_TRUE(WaitForSpeech("d_listen"));
+}
+
+TEST_F(PlayScreenTest, AKeyDuringADialogCutsItShortAndIsUsedUp) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForSpeech("d_intro"));
+    rig.Key(Kiln::KEY_DOWN);
+    // The story moves on as if the dialog had been heard out; the key did not move the menu.
+    ASSERT_TRUE(WaitForChoice());
+    EXPECT_EQ(Content().Menu().SelectedIndex(), 0);
+    EXPECT_EQ(rig.heard.Of("speech").back(), "d_menu_walk");
+
+    // Paging keys never cut speech.
+    rig.Key(Kiln::KEY_SELECT);
+    ASSERT_TRUE(WaitForSpeech("d_walk"));
+    rig.Key(Kiln::KEY_LEFT);
+    EXPECT_FALSE(rig.player.IsSpeechQueueEmpty());
+}
+
+TEST_F(PlayScreenTest, TheGameMenuPausesTheStoryAndComingBackResumesTheDialog) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForSpeech("d_intro"));
+    rig.heard.Clear();
+    rig.Key(Kiln::KEY_SPACE);
+    EXPECT_TRUE(Screen().IsPaused());
+    EXPECT_EQ(rig.appState.Current(), AppState::kGameMenu);
+    ASSERT_TRUE(rig.RunUntil([this] { return !rig.ui.IsFading(); }));
+    EXPECT_EQ(rig.ui.CurrentScreenNumber(), kGameMenuScreen);
+    rig.Run(1); // the story stands still behind the menu
+    EXPECT_FALSE(rig.playManager.IsWaitingForChoice());
+
+    rig.Key(Kiln::KEY_ESCAPE);
+    ASSERT_TRUE(rig.RunUntil([this] { return rig.ui.CurrentScreen() == &Screen() && !rig.ui.IsFading(); }));
+    EXPECT_FALSE(Screen().IsPaused());
+    ASSERT_TRUE(WaitForSpeech("d_intro")); // the interrupted dialog goes on
+    const auto speech = rig.heard.Of("speech");
+    EXPECT_TRUE(Contains(speech, "Play_screen/title"));
+    EXPECT_EQ(rig.heard.Of("ui").front(), "ui_sfx/ding_enter");
+    ASSERT_TRUE(WaitForChoice());
+}
+
+TEST_F(PlayScreenTest, RepeatReplaysTheNodeAndAScreenThatIsNotThereIsRefused) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForChoice());
+    rig.heard.Clear();
+    rig.Key(Kiln::KEY_R);
+    ASSERT_TRUE(WaitForSpeech("d_intro"));
+    ASSERT_TRUE(WaitForChoice());
+
+    // No map screen in this interface: the map key is refused and the story is not paused.
+    rig.heard.Clear();
+    rig.Key(Kiln::KEY_M);
+    EXPECT_EQ(rig.heard.Of("ui"), std::vector<std::string>{"ui_sfx/ding_up"});
+    EXPECT_FALSE(Screen().IsPaused());
+    EXPECT_EQ(rig.appState.Current(), AppState::kPlay);
+}
+
+TEST(InteractionsPercentTest, AMissingOrOddValueGivesForty) {
+    TestContent::TempFolder content;
+    TestContent::LogRecorder log;
+    TestContent::MountContent(content.Path());
+    const std::pair<const char*, int> cases[] = {
+        {nullptr, 40},
+        {"<interactions_menu><h>38</h></interactions_menu>", 38},
+        {"<interactions_menu><h>0</h></interactions_menu>", 0},
+        {"<interactions_menu><h>101</h></interactions_menu>", 40},
+        {"<interactions_menu><h>-1</h></interactions_menu>", 40},
+        {"<interactions_menu/>", 40},
+    };
+    for (const auto& [file, percent] : cases) {
+        const auto path = content.Path() / "data/res/res/xml/interactions_menu_h.xml";
+        std::filesystem::remove(path);
+        if (file) {
+            TestContent::WriteText(path, file);
+        }
+        EXPECT_EQ(PlayScreenContent::ReadInteractionsPercent(), percent) << (file ? file : "no file");
+    }
+    TestContent::UnmountContent();
+}
+
+} // namespace
