@@ -145,6 +145,7 @@ class TokenWord : public IToken {
 public:
     explicit TokenWord(const Kiln::WideString& wordText) : text(wordText) {}
     void Apply(LayoutState& state, Paragraphs& paragraphs) const override;
+    const Kiln::WideString& Text() const { return text; } // as written
 
 private:
     Kiln::WideString text;

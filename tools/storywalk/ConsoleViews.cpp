@@ -11,12 +11,13 @@ const Echowood::Logic::ID kSelectSound(u"ui_sfx/interaction_ding_select");
 
 } // namespace
 
-Kiln::NarrowString DialogText(Echowood::Sound::SoundPlayer& player, const Echowood::Logic::ID& dialog) {
+Kiln::NarrowString DialogText(Echowood::Sound::SoundPlayer& player, const ListenerMarkup& markup,
+                              const Echowood::Logic::ID& dialog) {
     Kiln::WideString text;
     if (!player.GetDialogText(dialog, text)) {
         return "(dialog " + dialog.ToUtf8() + " is missing)";
     }
-    return ListenerText(Kiln::WideToUtf8(text));
+    return markup.Heard(Kiln::WideToUtf8(text));
 }
 
 void ConsoleScreen::SetText(const Kiln::WideString& text) {
@@ -24,7 +25,7 @@ void ConsoleScreen::SetText(const Kiln::WideString& text) {
         return;
     }
     title = text;
-    std::fprintf(output, "\n[%s]\n", ListenerText(Kiln::WideToUtf8(text)).c_str());
+    std::fprintf(output, "\n[%s]\n", markup.Heard(Kiln::WideToUtf8(text)).c_str());
 }
 
 void ConsoleScreen::SetPath(const Echowood::Logic::Location& from, const Echowood::Logic::Location& to) {
@@ -63,7 +64,7 @@ void ConsoleMenu::Show() {
     }
     std::fprintf(output, "Choices:\n");
     for (size_t i = 0; i < items.size(); ++i) {
-        std::fprintf(output, "  %zu. %s\n", i + 1, DialogText(player, items[i]->menuDialog).c_str());
+        std::fprintf(output, "  %zu. %s\n", i + 1, DialogText(player, markup, items[i]->menuDialog).c_str());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListenerText.h"
 #include "logic/ID.h"
 #include "logic/PlayViews.h"
 
@@ -19,7 +20,8 @@ class ConsoleScreen : public Echowood::Logic::LogView,
                       public Echowood::Logic::PlayScreenView,
                       public Echowood::Logic::EndGameView {
 public:
-    explicit ConsoleScreen(FILE* destination) : output(destination) {}
+    ConsoleScreen(const ListenerMarkup& storyMarkup, FILE* destination)
+        : markup(storyMarkup), output(destination) {}
 
     void Clear() override {}
     void AddText(const Kiln::WideString&) override {}
@@ -47,6 +49,7 @@ public:
     void PrintEnding();
 
 private:
+    const ListenerMarkup& markup;
     FILE* output;
     Kiln::WideString title;
     Kiln::NarrowString ending;
@@ -56,8 +59,9 @@ private:
 // the selected one (the first) as the game's menu does.
 class ConsoleMenu : public Echowood::Logic::InteractionsView {
 public:
-    ConsoleMenu(Echowood::Sound::SoundPlayer& soundPlayer, FILE* destination)
-        : player(soundPlayer), output(destination) {}
+    ConsoleMenu(Echowood::Sound::SoundPlayer& soundPlayer, const ListenerMarkup& storyMarkup,
+                FILE* destination)
+        : player(soundPlayer), markup(storyMarkup), output(destination) {}
 
     void Clear() override;
     void AddItem(const Echowood::Logic::Interaction& interaction) override;
@@ -68,6 +72,7 @@ public:
 
 private:
     Echowood::Sound::SoundPlayer& player;
+    const ListenerMarkup& markup;
     FILE* output;
     std::vector<const Echowood::Logic::Interaction*> items;
     int selectedIndex = -1;
@@ -76,4 +81,5 @@ private:
 
 // Text of a catalogue dialog as a listener reads it (ListenerText), or a mark naming the missing
 // dialog.
-Kiln::NarrowString DialogText(Echowood::Sound::SoundPlayer& player, const Echowood::Logic::ID& dialog);
+Kiln::NarrowString DialogText(Echowood::Sound::SoundPlayer& player, const ListenerMarkup& markup,
+                              const Echowood::Logic::ID& dialog);

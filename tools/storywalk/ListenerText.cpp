@@ -1,61 +1,63 @@
 #include "ListenerText.h"
 
-#include <cctype>
+#include "Dirs.h"
+#include "kiln/vfs/Vfs.h"
+#include "textformat/Registry.h"
+#include "textformat/TextFormatFile.h"
+#include "textformat/Tokens.h"
 
-namespace {
-
-// The length of the markup tag at `at`, or 0; `breaks` tells whether it starts a new line.
-size_t TagLength(const std::string& text, size_t at, bool& breaks) {
-    breaks = false;
-    for (const char* tag : {"[b]", "[/b]", "[i]", "[/i]", "[/c]", "[pre]", "[p]", "[br]"}) {
-        const std::string name(tag);
-        if (text.compare(at, name.size(), name) == 0) {
-            breaks = name == "[p]" || name == "[br]";
-            return name.size();
-        }
-    }
-    // A colour: "[c=" and a name of letters, digits and underscores.
-    if (text.compare(at, 3, "[c=") == 0) {
-        size_t end = at + 3;
-        while (end < text.size() &&
-               (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) {
-            ++end;
-        }
-        if (end > at + 3 && end < text.size() && text[end] == ']') {
-            return end + 1 - at;
-        }
-    }
-    return 0;
-}
-
-} // namespace
-
-std::string ListenerText(const std::string& text) {
+std::string ListenerText(const std::string& text, const Echowood::TextFormat::Registry& markup) {
+    using namespace Echowood::TextFormat;
     std::string result;
     bool space = false; // a space is owed before the next word on this line
-    for (size_t i = 0; i < text.size();) {
-        bool breaks = false;
-        if (const size_t length = text[i] == '[' ? TagLength(text, i, breaks) : 0; length > 0) {
-            if (breaks && !result.empty() && result.back() != '\n') {
-                result += '\n';
+    auto word = [&](const std::string& piece) {
+        // A word may hold line ends of the source text: they are spaces to a listener.
+        for (const char c : piece) {
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                space = !result.empty() && result.back() != '\n';
+                continue;
+            }
+            if (space) {
+                result += ' ';
                 space = false;
             }
-            i += length;
-            continue;
+            result += c;
         }
-        const char c = text[i++];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+    };
+    for (const Kiln::SmartPtr<IToken>& token : markup.Tokenize(Kiln::Utf8ToWide(text))) {
+        const IToken* item = token.Get();
+        if (const auto* written = dynamic_cast<const TokenWord*>(item)) {
+            word(Kiln::WideToUtf8(written->Text()));
+        } else if (dynamic_cast<const TokenSpace*>(item)) {
             space = !result.empty() && result.back() != '\n';
-            continue;
-        }
-        if (space) {
-            result += ' ';
+        } else if (dynamic_cast<const TokenParagraph*>(item) || dynamic_cast<const TokenBreakLine*>(item)) {
+            if (!result.empty() && result.back() != '\n') {
+                result += '\n';
+            }
             space = false;
         }
-        result += c;
     }
     while (!result.empty() && result.back() == '\n') {
         result.pop_back();
     }
     return result;
+}
+
+ListenerMarkup::ListenerMarkup()
+    : registry(std::make_unique<Echowood::TextFormat::Registry>(
+          std::vector<Echowood::TextFormat::NamedColour>())) {}
+
+ListenerMarkup::~ListenerMarkup() = default;
+
+void ListenerMarkup::Load() {
+    const Kiln::NarrowString path = Echowood::RES_ROOT + "res/xml/text_format.xml";
+    // A story walked without its interface has no such file: no colours, and nothing to log.
+    if (Kiln::Vfs::Open(path)) {
+        registry = std::make_unique<Echowood::TextFormat::Registry>(
+            Echowood::TextFormat::TextFormatFile::Read(path).colours);
+    }
+}
+
+std::string ListenerMarkup::Heard(const std::string& text) const {
+    return ListenerText(text, *registry);
 }

@@ -70,8 +70,8 @@ StoryWalk::StoryWalk(const Options& walkOptions, FILE* walkOutput)
     // The C library's generator, never seeded: the same draws on every walk, as the walkthroughs
     // rely on.
     : options(walkOptions), output(walkOutput), story({*this, noStates, std::rand}),
-      player(story.soundPlayer), playManager(story.playManager), screen(walkOutput),
-      menu(player, walkOutput) {
+      player(story.soundPlayer), playManager(story.playManager), screen(markup, walkOutput),
+      menu(player, markup, walkOutput) {
     // The game's log goes to errors.log only; the walk counts its lines to point at it.
     Kiln::SetLogEcho(false);
     Kiln::SetConsoleSink(this);
@@ -164,6 +164,7 @@ bool StoryWalk::LoadStory() {
                 ? Kiln::MakeShared<Kiln::Mixer>(Kiln::Mixer::kGameFormat, Kiln::Mixer::kGameBufferSize,
                                                 Kiln::Mixer::kGameMaxChannels, nullptr)
                 : Kiln::Mixer::CreateForGame();
+    markup.Load();
     if (!story.Load(mixer)) {
         std::fprintf(stderr, "storywalk: %s holds no story of the right version (see errors.log)\n",
                      options.dataFolder.c_str());
@@ -447,7 +448,7 @@ bool StoryWalk::UseObject(const WalkStep& step) {
         equipment.EndItemAction();
         std::fprintf(output, "(%s is %s now)\n", label.c_str(), object->IsActive() ? "active" : "inactive");
         if (object->Description().IsValid()) {
-            std::fprintf(output, "  %s\n", DialogText(player, object->Description()).c_str());
+            std::fprintf(output, "  %s\n", DialogText(player, markup, object->Description()).c_str());
         }
         resumePending = true;
         prompted = false;
@@ -487,7 +488,7 @@ void StoryWalk::OnSpeechStarted(bool isDialog) {
     // Menu items are listed by number already.
     if (isDialog && !playManager.IsWaitingForChoice()) {
         if (const Echowood::Sound::Sound* speech = player.CurrentSpeech()) {
-            std::string text = DialogText(player, speech->id);
+            std::string text = DialogText(player, markup, speech->id);
             for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
                 text.replace(at, 1, "\n  "); // each paragraph on a line of its own, indented
             }

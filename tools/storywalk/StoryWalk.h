@@ -94,6 +94,7 @@ private:
     Echowood::Sound::SoundPlayer& player;
     Echowood::Logic::PlayManager& playManager;
     Kiln::SmartPtr<Kiln::Mixer> mixer;
+    ListenerMarkup markup; // before the views that print through it
     ConsoleScreen screen;
     ConsoleMenu menu;
 

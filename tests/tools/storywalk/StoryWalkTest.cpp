@@ -2,6 +2,7 @@
 #include "ListenerText.h"
 #include "TestContent.h"
 #include "WalkSteps.h"
+#include "textformat/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -252,9 +253,10 @@ TEST_F(StoryWalkTest, UsesAHeldObjectByGroupAndName) {
         << typed.output;
 }
 
-// Text is printed as a listener reads it: without markup, a paragraph to a line, and no stray
-// spaces.
+// Text is printed as a listener reads it, through the story's markup: without tags, a paragraph
+// to a line, and no stray spaces; what the markup keeps as text stays.
 TEST(ListenerTextTest, RemovesMarkupAndStraySpaces) {
+    const Echowood::TextFormat::Registry markup({{u"ember", Kiln::Color{}}});
     const struct {
         const char* text;
         const char* heard;
@@ -267,11 +269,12 @@ TEST(ListenerTextTest, RemovesMarkupAndStraySpaces) {
         {"one[br]two [p] [p] three", "one\ntwo\nthree"},
         {"Lines\nrun  on,\tas spoken.", "Lines run on, as spoken."},
         {"[pre]Indented.[p]", "Indented."},
-        {"Not a tag: [x] and [c=] stay.", "Not a tag: [x] and [c=] stay."},
+        {"Not a tag: [x], nor [c=sea] without the colour.",
+         "Not a tag: [x], nor [c=sea] without the colour."},
         {"", ""},
     };
     for (const auto& [text, heard] : cases) {
-        EXPECT_EQ(ListenerText(text), heard) << text;
+        EXPECT_EQ(ListenerText(text, markup), heard) << text;
     }
 }
 
