@@ -112,6 +112,8 @@ TEST_F(ToolCommandLineTest, EachToolSaysWhatWentWrong) {
         wav << std::string(300, '\0');
     }
     std::ofstream(folder / "notes.ogg") << "these are not sounds";
+    std::ofstream(folder / "noise.xm") << std::string(3000, '\x5a');
+    std::ofstream(folder / "empty.xm").flush();
     std::ofstream(folder / "story.txt") << "a story";
 
     const struct {
@@ -135,6 +137,11 @@ TEST_F(ToolCommandLineTest, EachToolSaysWhatWentWrong) {
          1,
          "deep.wav: not a sound it can play: its samples are 24 bits wide"},
         {KILNPLAY, {"notes.ogg", "--out", "x.wav"}, 1, "notes.ogg: not a sound it can play"},
+        {KILNPLAY,
+         {"noise.xm", "--out", "x.wav"},
+         1,
+         "noise.xm: not a sound it can play: it is not a module"},
+        {KILNPLAY, {"empty.xm", "--out", "x.wav"}, 1, "empty.xm: not a sound it can play"},
         {KILNPLAY, {"story.txt", "--out", "x.wav"}, 1, "by its name's ending, .wav, .ogg or .xm"},
         {KILNPLAY, {"deep.wav", "--volume", "11"}, 2, "--volume 11: takes a level from 1 to 10"},
         {KILNPAK, {"pack"}, 2, "unknown command pack"},
