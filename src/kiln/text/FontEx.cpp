@@ -2,6 +2,10 @@
 
 #include "kiln/core/Log.h"
 #include "kiln/image/Image.h"
+#include "kiln/image/codec/PixelSink.h"
+#include "kiln/image/codec/PngDecoder.h"
+#include "kiln/vfs/CachedFile.h"
+#include "kiln/vfs/Vfs.h"
 #include "kiln/xml/Xml.h"
 #include "kiln/xml/XmlElement.h"
 
@@ -50,6 +54,7 @@ FontEx::FontEx(const NarrowString& descriptionPath, const NarrowString& pictureP
                " cannot be loaded, so nothing of it is drawn");
     }
     DropGlyphsOutsidePicture(descriptionPath);
+    FindInk(picturePath);
 }
 
 FontEx::FontEx(const char* description, size_t size, SmartPtr<Surface> fontPicture, const NarrowString& name)
@@ -87,6 +92,8 @@ void FontEx::ReadDescription(const Xml& document, const NarrowString& name) {
                    " is not as high as the others; the rest of the description is ignored");
             return;
         }
+        glyph.inkWidth = glyph.width;
+        glyph.inkHeight = glyph.height;
         glyphs.emplace(static_cast<uint16_t>(code), glyph); // a repeated code keeps its first glyph
     }
 
@@ -130,6 +137,47 @@ void FontEx::DropGlyphsOutsidePicture(const NarrowString& name) {
     if (dropped != 0) {
         Report(name + ": " + std::to_string(dropped) + " glyphs lie outside the picture (" +
                std::to_string(width) + " x " + std::to_string(height) + ") and are left out");
+    }
+}
+
+void FontEx::FindInk(const NarrowString& picturePath) {
+    if (!picture || glyphs.empty()) {
+        return;
+    }
+    SmartPtr<CachedFile> file = Vfs::OpenCached(picturePath);
+    if (!file || !file->IsOpen() || !Png::HasSignature(file->Data(), static_cast<size_t>(file->Size()))) {
+        return;
+    }
+    PictureBuffer buffer;
+    NarrowString error;
+    if (!Png::Decode(file->Data(), static_cast<size_t>(file->Size()), buffer, error) ||
+        buffer.format != PIXEL_ALPHA || buffer.width != picture->GetWidth() ||
+        buffer.height != picture->GetHeight()) {
+        return; // drawn whole: nothing is lost, only blending time
+    }
+    for (auto& [code, glyph] : glyphs) {
+        int32_t left = glyph.width;
+        int32_t right = -1;
+        int32_t top = glyph.height;
+        int32_t bottom = -1;
+        for (int32_t row = 0; row < glyph.height; ++row) {
+            const uint8_t* pixels = buffer.pixels.data() +
+                                    static_cast<size_t>(glyph.y + row) * static_cast<size_t>(buffer.width) +
+                                    glyph.x;
+            for (int32_t column = 0; column < glyph.width; ++column) {
+                if (pixels[column] != 0) {
+                    left = std::min(left, column);
+                    right = std::max(right, column);
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                }
+            }
+        }
+        const bool blank = right < 0;
+        glyph.inkX = blank ? 0 : left;
+        glyph.inkY = blank ? 0 : top;
+        glyph.inkWidth = blank ? 0 : right - left + 1;
+        glyph.inkHeight = blank ? 0 : bottom - top + 1;
     }
 }
 

@@ -21,6 +21,13 @@ struct Glyph {
     int32_t y = 0;
     int32_t width = 0;
     int32_t height = 0;
+    // The part of the cell that has coverage, relative to the cell: only that is drawn. The
+    // whole cell unless the picture's pixels were read (an alpha-only PNG); empty for a blank
+    // glyph such as the space.
+    int32_t inkX = 0;
+    int32_t inkY = 0;
+    int32_t inkWidth = 0;
+    int32_t inkHeight = 0;
 };
 
 // A bitmap font: a picture that holds every glyph (the PNG of the same name beside the
@@ -82,6 +89,9 @@ public:
 private:
     void ReadDescription(const Xml& document, const NarrowString& name);
     void DropGlyphsOutsidePicture(const NarrowString& name);
+    // Narrows each glyph's ink to its covered pixels when `picturePath` is an alpha-only PNG of
+    // the picture's size: text then blends only the pixels that show.
+    void FindInk(const NarrowString& picturePath);
 
     std::map<uint16_t, Glyph> glyphs;
     std::map<std::pair<uint16_t, uint16_t>, int32_t> kerning; // (left, right) → distance

@@ -37,8 +37,8 @@ std::vector<GlyphQuad> LayOutPlain(const FontEx& font, const Color& colour, cons
             top += glyph->height;
             continue;
         }
-        quads.push_back({Saturate(pen - kerning), Saturate(top), font.GetPicture(), glyph->x, glyph->y,
-                         glyph->width, glyph->height, colour});
+        quads.push_back(
+            GlyphQuad::Of(*glyph, font.GetPicture(), Saturate(pen - kerning), Saturate(top), colour));
         pen += glyph->width - kerning;
         previous = code;
     }
@@ -67,6 +67,12 @@ Extent ExtentOf(const std::vector<GlyphQuad>& quads) {
 }
 
 } // namespace
+
+GlyphQuad GlyphQuad::Of(const Glyph& glyph, const SmartPtr<Surface>& picture, int32_t x, int32_t y,
+                        const Color& colour) {
+    return {x,      y,          picture,    glyph.x,        glyph.y,        glyph.width, glyph.height,
+            colour, glyph.inkX, glyph.inkY, glyph.inkWidth, glyph.inkHeight};
+}
 
 ScreenText::ScreenText(std::vector<GlyphQuad> laidOut, int32_t textWidth, int32_t textHeight)
     : quads(std::move(laidOut)), width(textWidth), height(textHeight) {}
@@ -145,20 +151,24 @@ void ScreenText::DrawFixed(GfxContext& context, int32_t x, int32_t y) const {
 void ScreenText::DrawQuads(GfxContext& context, const FixedPoint& origin, const Color* tint) const {
     for (const GlyphQuad& quad : quads) {
         GfxContext* source = quad.picture->GetContext();
-        if (!source) {
+        const bool whole = quad.inkWidth < 0 || quad.inkHeight < 0;
+        if (!source || (!whole && (quad.inkWidth == 0 || quad.inkHeight == 0))) {
             continue;
         }
+        // Only the covered part of the cell: the rest would blend nothing.
+        const Rect ink = whole ? Rect{0, 0, quad.srcWidth, quad.srcHeight}
+                               : Rect{quad.inkX, quad.inkY, quad.inkWidth, quad.inkHeight};
         BlitOptions options;
         options.blend = BLEND_ALPHA;
         // An alpha-only picture is the glyphs' coverage and takes the colour; a coloured picture
         // keeps its own colours (a shadow still darkens it).
         options.color = tint ? *tint : source->GetFormat() == PIXEL_ALPHA ? quad.colour : kWhite;
-        const FixedRect destination{Saturate(origin.x + int64_t{quad.x} * kFixedOne),
-                                    Saturate(origin.y + int64_t{quad.y} * kFixedOne),
-                                    Saturate(int64_t{quad.srcWidth} * kFixedOne),
-                                    Saturate(int64_t{quad.srcHeight} * kFixedOne)};
-        context.DrawTexture(destination, *source, {quad.srcX, quad.srcY, quad.srcWidth, quad.srcHeight},
-                            options);
+        const FixedRect destination{Saturate(origin.x + (int64_t{quad.x} + ink.x) * kFixedOne),
+                                    Saturate(origin.y + (int64_t{quad.y} + ink.y) * kFixedOne),
+                                    Saturate(int64_t{ink.width} * kFixedOne),
+                                    Saturate(int64_t{ink.height} * kFixedOne)};
+        context.DrawTexture(destination, *source,
+                            {quad.srcX + ink.x, quad.srcY + ink.y, ink.width, ink.height}, options);
     }
 }
 

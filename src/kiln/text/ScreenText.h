@@ -12,6 +12,7 @@
 namespace Kiln {
 
 class FontEx;
+struct Glyph;
 class GfxContext;
 class RichString;
 namespace Text {
@@ -30,6 +31,16 @@ struct GlyphQuad {
     int32_t srcWidth = 0;
     int32_t srcHeight = 0;
     Color colour;
+    // The covered part of the source rectangle, relative to it: what Draw blends. A negative
+    // width draws the whole rectangle.
+    int32_t inkX = 0;
+    int32_t inkY = 0;
+    int32_t inkWidth = -1;
+    int32_t inkHeight = -1;
+
+    // A glyph of `picture` at (x, y).
+    static GlyphQuad Of(const Glyph& glyph, const SmartPtr<Surface>& picture, int32_t x, int32_t y,
+                        const Color& colour);
 };
 
 // Text laid out once and drawn every frame from the result: one textured quad per character

@@ -229,8 +229,8 @@ void Place(const std::vector<Line>& lines, int32_t boxWidth, int32_t boxHeight, 
                 first = false;
                 const Glyph* glyph = character.font ? character.font->GetGlyph(character.code) : nullptr;
                 if (glyph && character.font->GetPicture() && !IsWhiteSpace(character.code)) {
-                    quads.push_back({Saturate(x), Saturate(top), character.font->GetPicture(), glyph->x,
-                                     glyph->y, glyph->width, glyph->height, character.format->Colour()});
+                    quads.push_back(GlyphQuad::Of(*glyph, character.font->GetPicture(), Saturate(x),
+                                                  Saturate(top), character.format->Colour()));
                 }
                 pen = x + character.advance + character.format->LetterSpacing();
             }
