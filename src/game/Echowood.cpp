@@ -52,6 +52,10 @@ Echowood::Echowood(const Options& applicationOptions)
 }
 
 Echowood::~Echowood() {
+    // The overlay calls consoleSounds, which goes with this object.
+    if (Kiln::AppGlobals* globals = Kiln::AppGlobals::Get()) {
+        globals->overlay.Reset();
+    }
     uiManager.SetFlowObserver(nullptr);
     story.soundPlayer.SetObserver(nullptr);
 }
@@ -66,7 +70,11 @@ void Echowood::BuildScreens(UI::UIManager& manager) {
 void Echowood::OnStart() {
     Log(LogLevel::Info, "Application started");
     Kiln::AppGlobals* globals = Kiln::AppGlobals::Get();
-    // The developer overlay is made here, first, with its on-screen indicators switched off.
+    // The developer overlay first, with its on-screen indicators switched off.
+    Kiln::SmartPtr<Kiln::DebugOverlay> overlay = Kiln::MakeShared<Kiln::DebugOverlay>(consoleSounds);
+    overlay->SetGaugeShown(Kiln::DebugOverlay::kDiskIndicator, false);
+    overlay->SetGaugeShown(Kiln::DebugOverlay::kVideoMemoryText, false);
+    globals->overlay = overlay;
     globals->assets = Kiln::MakeShared<Kiln::AssetDict>();
     Kiln::Vfs::Init();
     globals->registry = Kiln::MakeShared<Kiln::Registry>(*this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/ConsoleSounds.h"
 #include "game/LabelTable.h"
 #include "kiln/app/SdlApplication.h"
 #include "kiln/audio/Mixer.h"
@@ -68,6 +69,7 @@ private:
 
     Options options;
     StorySet story;
+    ConsoleSounds consoleSounds{story.soundPlayer}; // heard as the developer console opens and closes
     LabelTable labels;
     UI::Profiles profiles;
     AppState appState;
