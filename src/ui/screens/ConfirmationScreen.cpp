@@ -1,0 +1,102 @@
+#include "ui/screens/ConfirmationScreen.h"
+
+#include "sound/SoundManager.h"
+#include "sound/SoundPlayer.h"
+#include "ui/TextLabel.h"
+#include "ui/UIManager.h"
+#include "ui/UiSounds.h"
+#include "ui/screens/MenuContent.h"
+#include "ui/screens/ScreenStates.h"
+
+namespace Echowood::UI {
+
+namespace {
+
+const Logic::ID kYes{u"Universal_screen/yes"};
+const Logic::ID kNo{u"Universal_screen/no"};
+
+class ConfirmationContent : public MenuContent {
+public:
+    ConfirmationContent(UIManager& owner, UniversalScreen& ownerScreen, const Logic::ID& descriptionLabel,
+                        int yes, int no)
+        : MenuContent(owner, ownerScreen,
+                      std::make_unique<Menu>(owner, NormalRowPicture(Look::OutOfGame),
+                                             HighlightedRowPicture(Look::OutOfGame)),
+                      {}, Filling::Once),
+          description(descriptionLabel), yesState(yes), noState(no) {
+        const Sound::UiSound* entry = owner.GetCatalogue().FindUiLabel(description);
+        text.SetText(entry ? entry->name : Kiln::WideString(UiSounds::kWrongDialogId));
+        text.SetAlignment(TextLabel::Centred);
+    }
+
+    void Render(Kiln::GfxContext& context) override {
+        MenuContent::Render(context);
+        text.Render(context);
+    }
+
+    void SetArea(const Kiln::Rect& newArea) override {
+        MenuContent::SetArea(newArea);
+        text.SetArea({area.x + 5, area.y + 12, area.width - 10, TextHeight() - 10});
+    }
+
+    const TextLabel& Text() const { return text; }
+
+protected:
+    void Fill(Menu& items) override {
+        items.AddItem(Labelled(kYes, yesState));
+        items.AddItem(Labelled(kNo, noState));
+    }
+
+    // The description is said in place of the title, then the selected answer.
+    void SpeakOnEntry(Menu& items) override {
+        Sound::SoundPlayer& player = manager.GetSoundPlayer();
+        player.StopUiSpeech();
+        player.QueueUiLabel(description);
+        items.SpeakSelected();
+    }
+
+    // The answers go below the description, which takes the upper two thirds.
+    Kiln::Rect MenuArea(const Kiln::Rect& content) const override {
+        Kiln::Rect below = content;
+        below.y += TextHeight();
+        below.height -= TextHeight();
+        return MenuContent::MenuArea(below);
+    }
+
+private:
+    int TextHeight() const { return area.height * 2 / 3; }
+
+    Logic::ID description;
+    int yesState;
+    int noState;
+    TextLabel text;
+};
+
+} // namespace
+
+ConfirmationScreen::ConfirmationScreen(UIManager& owner, const Logic::ID& spokenTitle, const Logic::ID& help,
+                                       const Logic::ID& descriptionLabel, int yes, int no)
+    : FramedScreen(owner, Look::OutOfGame, TitleBar | HotkeysBar, spokenTitle, help, UiSounds::kMainTheme),
+      description(descriptionLabel), yesState(yes), noState(no) {}
+
+void ConfirmationScreen::CreateContent(const Kiln::Rect& /*area*/) {
+    content = std::make_unique<ConfirmationContent>(manager, *this, description, yesState, noState);
+}
+
+NewGameScreen::NewGameScreen(UIManager& owner)
+    : ConfirmationScreen(owner, Logic::ID(u"NewGame_screen/title"), Logic::ID(u"Help/NewGameScreen"),
+                         Logic::ID(u"NewGame_screen/description"), AppState::kNewGame, AppState::kMainMenu) {}
+
+int NewGameScreen::BackTarget() const {
+    return AppState::kMainMenu;
+}
+
+CloseGameScreen::CloseGameScreen(UIManager& owner)
+    : ConfirmationScreen(owner, Logic::ID(u"CloseGame_screen/title"), Logic::ID(u"Help/CloseGameScreen"),
+                         Logic::ID(u"CloseGame_screen/description"), AppState::kQuit, AppState::kMainMenu) {}
+
+int CloseGameScreen::BackTarget() const {
+    return manager.GetAppState().Previous();
+}
+
+} // namespace Echowood::UI

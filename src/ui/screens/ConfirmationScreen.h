@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/screens/FramedScreen.h"
+
+namespace Echowood::UI {
+
+// A question with a spoken description and the answers yes and no. Entering cuts off the title
+// and says the description, then "yes", which is selected. The description's text is drawn
+// above the answers ("<Wrong dialog ID>" when its label is missing).
+class ConfirmationScreen : public FramedScreen {
+public:
+    ConfirmationScreen(UIManager& manager, const Logic::ID& spokenTitle, const Logic::ID& help,
+                       const Logic::ID& description, int yesState, int noState);
+
+    void CreateContent(const Kiln::Rect& area) override;
+
+private:
+    Logic::ID description;
+    int yesState;
+    int noState;
+};
+
+// Starting a new game over the one saved: yes starts it, no and Back return to the main menu.
+class NewGameScreen : public ConfirmationScreen {
+public:
+    explicit NewGameScreen(UIManager& manager);
+    int BackTarget() const override;
+};
+
+// Leaving the game: yes quits, no returns to the main menu, Back to where the player came from.
+class CloseGameScreen : public ConfirmationScreen {
+public:
+    explicit CloseGameScreen(UIManager& manager);
+    int BackTarget() const override;
+};
+
+} // namespace Echowood::UI

@@ -1,0 +1,89 @@
+#include "ui/screens/MenuScreen.h"
+
+#include "logic/PlayManager.h"
+#include "logic/SavedGames.h"
+#include "ui/UIManager.h"
+#include "ui/UiSounds.h"
+#include "ui/screens/MenuContent.h"
+#include "ui/screens/ScreenStates.h"
+
+#include <algorithm>
+
+namespace Echowood::UI {
+
+namespace {
+
+const Logic::ID kContinue{u"Menu_screen/menu/continue"};
+const Logic::ID kTryAgain{u"Menu_screen/menu/try_again"};
+const Logic::ID kNewGame{u"Menu_screen/menu/new_game"};
+const Logic::ID kLoadGame{u"Menu_screen/menu/load_game"};
+const Logic::ID kSettings{u"Menu_screen/menu/settings"};
+const Logic::ID kInstructions{u"Menu_screen/menu/instructions"};
+const Logic::ID kCredits{u"Menu_screen/menu/credits"};
+const Logic::ID kExitGame{u"Universal_screen/exit_game"};
+
+// Coming from these states the menu starts at its first item: the splashes, the profiles, the
+// end of a game and the in-game menu.
+constexpr int kStartOverFrom[] = {
+    5, 6, 7, ScreenStates::kProfiles, ScreenStates::kEndGame, AppState::kGameMenu};
+
+class MainMenuContent : public MenuContent {
+public:
+    MainMenuContent(UIManager& owner, UniversalScreen& ownerScreen)
+        : MenuContent(owner, ownerScreen,
+                      std::make_unique<Menu>(owner, NormalRowPicture(Look::OutOfGame),
+                                             HighlightedRowPicture(Look::OutOfGame)),
+                      {}, Filling::EveryEntry) {}
+
+protected:
+    void Fill(Menu& items) override {
+        const Logic::SavedGames& saves = manager.GetSavedGames();
+        const Logic::PlayManager& play = manager.GetPlayManager();
+        const bool autoSave = saves.AutoSaveExists();
+        const bool saved = saves.SaveExists();
+        if (autoSave || play.IsGameInProgress()) {
+            if (!play.IsTryAgainOffered()) {
+                items.AddItem(Labelled(kContinue, AppState::kContinueGame));
+            } else if (saves.TryAgainSaveExists()) {
+                items.AddItem(Labelled(kTryAgain, AppState::kContinueGame));
+            }
+        }
+        // Only a game that could be lost is confirmed.
+        items.AddItem(
+            Labelled(kNewGame, autoSave || saved ? ScreenStates::kNewGameConfirmation : AppState::kNewGame));
+        if (saved) {
+            items.AddItem(Labelled(kLoadGame, AppState::kLoadGame));
+        }
+        items.AddItem(Labelled(kSettings, ScreenStates::kOptions));
+        items.AddItem(Labelled(kInstructions, ScreenStates::kInstructions));
+        items.AddItem(Labelled(kCredits, ScreenStates::kCredits));
+        items.AddItem(MenuSeparator());
+        items.AddItem(Labelled(kExitGame, ScreenStates::kQuitConfirmation));
+    }
+
+    void SelectOnEntry(Menu& items) override {
+        items.SelectFirstSelectable();
+        const int previous = manager.GetAppState().Previous();
+        if (std::find(std::begin(kStartOverFrom), std::end(kStartOverFrom), previous) ==
+            std::end(kStartOverFrom)) {
+            items.SelectRemembered();
+        }
+    }
+};
+
+} // namespace
+
+MenuScreen::MenuScreen(UIManager& owner)
+    : FramedScreen(owner, Look::OutOfGame, LogoOnly, Logic::ID(u"Menu_screen/title"),
+                   Logic::ID(u"Help/MainMenuScreen"), UiSounds::kMainTheme) {}
+
+void MenuScreen::OnEnter() {
+    StartSounds(true);
+    manager.ArmSplashCleanup();
+}
+
+void MenuScreen::CreateContent(const Kiln::Rect& /*area*/) {
+    content = std::make_unique<MainMenuContent>(manager, *this);
+}
+
+} // namespace Echowood::UI

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Echowood::UI {
+
+class UIManager;
+
+// Adds every menu screen (the main menu, the options, volume and profile screens, the new-game
+// and quit confirmations, the instructions, the credits, the in-game menu and the end of the
+// game) to `manager` at the screen number of its application state. The splashes are the
+// manager's own; the play screen and the screens of the maps and the equipment are not menus.
+void AddMenuScreens(UIManager& manager);
+
+} // namespace Echowood::UI

@@ -1,0 +1,51 @@
+#include "ui/screens/OptionsScreen.h"
+
+#include "ui/UIManager.h"
+#include "ui/UiSounds.h"
+#include "ui/screens/MenuContent.h"
+#include "ui/screens/ScreenStates.h"
+
+namespace Echowood::UI {
+
+namespace {
+
+class OptionsContent : public MenuContent {
+public:
+    OptionsContent(UIManager& owner, UniversalScreen& ownerScreen)
+        : MenuContent(owner, ownerScreen,
+                      std::make_unique<Menu>(owner, NormalRowPicture(Look::OutOfGame),
+                                             HighlightedRowPicture(Look::OutOfGame)),
+                      {20, 20}, Filling::Once) {}
+
+protected:
+    void Fill(Menu& items) override {
+        items.AddItem(Labelled(Logic::ID(u"Options_screen/menu/volume"), ScreenStates::kVolume));
+        items.AddItem(Labelled(Logic::ID(u"Options_screen/menu/change_profile"), ScreenStates::kProfiles));
+        items.AddItem(MenuSeparator());
+        items.AddItem(Labelled(UiSounds::kBackLabel, AppState::kMainMenu));
+    }
+
+    void SelectOnEntry(Menu& items) override {
+        if (manager.GetAppState().Previous() == AppState::kMainMenu) {
+            items.SelectFirstSelectable();
+        } else {
+            items.SelectRemembered();
+        }
+    }
+};
+
+} // namespace
+
+OptionsScreen::OptionsScreen(UIManager& owner)
+    : FramedScreen(owner, Look::OutOfGame, TitleBar | HotkeysBar, Logic::ID(u"Options_screen/title"),
+                   Logic::ID(u"Help/SettingsScreen"), UiSounds::kMainTheme) {}
+
+void OptionsScreen::CreateContent(const Kiln::Rect& /*area*/) {
+    content = std::make_unique<OptionsContent>(manager, *this);
+}
+
+int OptionsScreen::BackTarget() const {
+    return AppState::kMainMenu;
+}
+
+} // namespace Echowood::UI
