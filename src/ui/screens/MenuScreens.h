@@ -1,5 +1,9 @@
 #pragma once
 
+namespace Echowood::Logic {
+class EndGameView;
+}
+
 namespace Echowood::UI {
 
 class UIManager;
@@ -9,5 +13,8 @@ class UIManager;
 // game) to `manager` at the screen number of its application state. The splashes are the
 // manager's own; the play screen and the screens of the maps and the equipment are not menus.
 void AddMenuScreens(UIManager& manager);
+
+// The end-of-game screen's view, for the play manager's views; null before AddMenuScreens.
+Logic::EndGameView* FindEndGameView(const UIManager& manager);
 
 } // namespace Echowood::UI

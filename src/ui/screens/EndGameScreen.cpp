@@ -1,0 +1,88 @@
+#include "ui/screens/EndGameScreen.h"
+
+#include "Dirs.h"
+#include "sound/SoundPlayer.h"
+#include "ui/AppState.h"
+#include "ui/UIManager.h"
+#include "ui/screens/ScreenStates.h"
+
+namespace Echowood::UI {
+
+namespace {
+
+class EndGameContent : public UniversalUiControl {
+public:
+    EndGameContent(UIManager& owner, UniversalScreen& ownerScreen) : UniversalUiControl(owner, ownerScreen) {}
+
+    void Render(Kiln::GfxContext& context) override {
+        UniversalUiControl::Render(context);
+        pane.Render(context);
+    }
+
+    void SetArea(const Kiln::Rect& newArea) override {
+        UniversalUiControl::SetArea(newArea);
+        pane.SetArea(newArea);
+    }
+
+    void OnEnter() override { requested = false; }
+
+    void Update(float /*seconds*/) override {
+        if (!requested && manager.GetSoundPlayer().IsSpeechQueueEmpty()) {
+            Leave(pane.IsSkippable() ? AppState::kMainMenu : ScreenStates::kCredits);
+        }
+    }
+
+    void OnKeyDown(int /*key*/) override {
+        if (pane.IsSkippable() && !requested) {
+            manager.GetSoundPlayer().StopUiSpeech();
+            Leave(AppState::kMainMenu);
+        }
+    }
+
+    PaneEndGame pane;
+
+private:
+    // Once per visit.
+    void Leave(int state) {
+        requested = true;
+        manager.GetAppState().SetState(state);
+    }
+
+    bool requested = false;
+};
+
+} // namespace
+
+PaneEndGame::PaneEndGame() {
+    picture.SetAlignment(4, 2);
+}
+
+void PaneEndGame::SetEnding(const Kiln::NarrowString& pictureName, bool tryAgain) {
+    picture.Load(RES_ROOT + Dirs::GetPath(pictureName, 5));
+    skippable = tryAgain;
+}
+
+EndGameScreen::EndGameScreen(UIManager& owner)
+    : FramedScreen(owner, Look::InGame, TitleBar, Logic::ID(u"EndGame_screen/title"), Logic::ID(),
+                   Logic::ID()) {
+    content = std::make_unique<EndGameContent>(owner, *this);
+}
+
+void EndGameScreen::CreateContent(const Kiln::Rect& /*area*/) {
+    // Made with the screen: the play manager may end the game before the screens are laid out.
+}
+
+void EndGameScreen::OnKeyDown(int key) {
+    content->OnKeyDown(key);
+}
+
+void EndGameScreen::OnTouchDown(int /*x*/, int /*y*/) {
+    manager.MarkTouchConsumed();
+    content->OnKeyDown(0);
+}
+
+Logic::EndGameView& EndGameScreen::View() {
+    return static_cast<EndGameContent&>(*content).pane;
+}
+
+} // namespace Echowood::UI

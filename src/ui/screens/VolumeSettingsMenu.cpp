@@ -1,0 +1,59 @@
+#include "ui/screens/VolumeSettingsMenu.h"
+
+#include "sound/SoundManager.h"
+#include "sound/SoundPlayer.h"
+#include "ui/UIManager.h"
+#include "ui/UiSounds.h"
+
+#include <string>
+
+namespace Echowood::UI {
+
+const std::vector<VolumeSetting>& VolumeSettings() {
+    static const std::vector<VolumeSetting> kSettings = {
+        {Logic::ID(u"Volume_screen/menu/music"), Profiles::Volume::Music, Logic::ID(), true},
+        {Logic::ID(u"Volume_screen/menu/ambient"), Profiles::Volume::Ambient,
+         Logic::ID(u"Volume_screen/menu/test_sound_ambience"), true},
+        {Logic::ID(u"Volume_screen/menu/dialogs"), Profiles::Volume::Dialog, Logic::ID(), true},
+        {Logic::ID(u"Volume_screen/menu/sfx"), Profiles::Volume::Sfx,
+         Logic::ID(u"Volume_screen/menu/test_sound_sfx"), true},
+        {Logic::ID(u"Volume_screen/menu/ui"), Profiles::Volume::Ui,
+         Logic::ID(u"Volume_screen/menu/test_sound_uisfx"), true},
+    };
+    return kSettings;
+}
+
+VolumeSettingsMenu::VolumeSettingsMenu(UIManager& owner, const Kiln::NarrowString& normal,
+                                       const Kiln::NarrowString& highlight)
+    : Menu(owner, normal, highlight) {}
+
+const VolumeSetting* VolumeSettingsMenu::SelectedSetting() const {
+    const int action = SelectedAction();
+    const std::vector<VolumeSetting>& settings = VolumeSettings();
+    if (action < 0 || action >= static_cast<int>(settings.size()) || SelectedItem()->IsSeparator()) {
+        return nullptr;
+    }
+    return &settings[static_cast<size_t>(action)];
+}
+
+void VolumeSettingsMenu::Announce(bool interrupt, int mode) {
+    Menu::Announce(interrupt, mode);
+    if (const VolumeSetting* setting = SelectedSetting()) {
+        manager.GetSoundPlayer().QueueUiLabel(ValueLabel(manager.GetProfiles().GetVolume(setting->volume)));
+    }
+}
+
+Kiln::WideString VolumeSettingsMenu::ItemText(const VolumeSetting& setting) const {
+    const Sound::UiSound* entry = manager.GetCatalogue().FindUiLabel(setting.label);
+    if (!entry) {
+        return UiSounds::kWrongDialogId;
+    }
+    const int value = manager.GetProfiles().GetVolume(setting.volume);
+    return entry->name + Kiln::Utf8ToWide(": " + std::to_string(value) + "/10");
+}
+
+Logic::ID VolumeSettingsMenu::ValueLabel(int value) {
+    return Logic::ID::FromUtf8("Volume_screen/menu/" + std::to_string(value));
+}
+
+} // namespace Echowood::UI
