@@ -96,6 +96,8 @@ public:
     void SetEffectsVolume(int level) { effectsChannel.SetVolume(level); }
     void SetSpeechVolume(int level) { speechChannel.SetVolume(level); }
     void SetUiVolume(int level) { uiChannel.SetVolume(level); }
+    // The speech channel's level 0..10, which the volume screen's test sounds borrow for a moment.
+    int SpeechVolume() const { return speechChannel.VolumeLevel() > 0 ? speechChannel.VolumeLevel() - 6 : 0; }
 
     // `dt` is the frame time in 16.16 fixed-point seconds. In this order: the timed effects,
     // the five channels, then the speech queue.

@@ -42,6 +42,8 @@ public:
         Place();
     }
 
+    float Top() const { return picture.Top(); }
+
 private:
     // Below the pane during the first pause, then rising at the settings' speed until the
     // picture's bottom has passed the pane's top, where it stays (out of sight).
@@ -65,6 +67,10 @@ CreditsScreen::CreditsScreen(UIManager& owner)
 
 void CreditsScreen::CreateContent(const Kiln::Rect& /*area*/) {
     content = std::make_unique<CreditsContent>(manager, *this);
+}
+
+float CreditsScreen::PictureTop() const {
+    return static_cast<const CreditsContent&>(*content).Top();
 }
 
 void CreditsScreen::OnKeyDown(int /*key*/) {

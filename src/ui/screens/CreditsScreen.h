@@ -14,6 +14,9 @@ public:
     void CreateContent(const Kiln::Rect& area) override;
     void OnKeyDown(int key) override;
     void OnTouchDown(int x, int y) override;
+
+    // Where the picture's top lies below the top of the content, in pixels.
+    float PictureTop() const;
 };
 
 } // namespace Echowood::UI

@@ -73,7 +73,9 @@ public:
         }
     }
 
+    // A drag moves the picture: it is no gesture.
     void OnTouchDown(int /*x*/, int y) override {
+        manager.MarkTouchConsumed();
         dragging = true;
         lastY = y;
         dragMoved = 0;
@@ -145,6 +147,10 @@ void InstructionScreen::OnKeyUp(int key) {
 
 void InstructionScreen::OnTouchMove(int x, int y) {
     content->OnTouchMove(x, y);
+}
+
+float InstructionScreen::ScrollPosition() const {
+    return static_cast<const InstructionContent&>(*content).Position();
 }
 
 int InstructionScreen::BackTarget() const {

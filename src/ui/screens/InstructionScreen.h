@@ -17,6 +17,9 @@ public:
     void OnTouchMove(int x, int y) override;
     int BackTarget() const override;
     bool HandleScreenKey(int key, int& targetState) override;
+
+    // How far the picture has scrolled up, in pixels.
+    float ScrollPosition() const;
 };
 
 } // namespace Echowood::UI

@@ -113,7 +113,11 @@ Echowood::UI::Menu& ScreensRig::CurrentMenu() const {
 void ScreensRig::Press(int key) {
     heard.Clear();
     Key(key);
-    RunUntil([this] { return !ui.IsFading() && player.IsSpeechQueueEmpty(); });
+    // A test sound or a screen's next step may follow once the speech has run dry.
+    for (int round = 0; round < 2; ++round) {
+        RunUntil([this] { return !ui.IsFading() && player.IsSpeechQueueEmpty(); });
+        Run(0.05);
+    }
 }
 
 } // namespace ScreensTest

@@ -1,0 +1,84 @@
+#include "ScreensRig.h"
+
+#include "Dirs.h"
+#include "kiln/registry/Registry.h"
+#include "logic/PlayManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ScreensTest;
+using Echowood::AppState;
+
+constexpr int kOptions = 20;
+constexpr int kProfiles = 18;
+
+class ProfileScreenTest : public testing::Test {
+protected:
+    void Open() {
+        rig.StartInMainMenu();
+        ASSERT_TRUE(rig.Go(kOptions));
+        rig.Settle();
+        rig.heard.Clear();
+        ASSERT_TRUE(rig.Go(kProfiles));
+        rig.Settle();
+    }
+
+    ScreensRig rig;
+};
+
+TEST_F(ProfileScreenTest, ChoosingAProfileMakesItTheOnlyActiveOneAndReturnsToTheMainMenu) {
+    Open();
+    EXPECT_EQ(rig.Spoken(), (Strings{"Profile_screen/menu/title", "Profile_screen/menu/profile_1"}));
+    EXPECT_EQ(rig.MenuLabels(), (Strings{"Profile_screen/menu/profile_1", "Profile_screen/menu/profile_2",
+                                         "Profile_screen/menu/profile_3", "-", "Universal_screen/back"}));
+    rig.playManager.SetGameInProgress(true);
+
+    rig.Press(Kiln::KEY_DOWN);
+    rig.Press(Kiln::KEY_DOWN);
+    rig.Press(Kiln::KEY_SELECT);
+    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    EXPECT_EQ(rig.profiles.ActiveIndex(), 2);
+    EXPECT_FALSE(rig.playManager.IsGameInProgress());
+    // The game in progress was forgotten: nothing to continue.
+    EXPECT_EQ(rig.MenuLabels().front(), "Menu_screen/menu/new_game");
+
+    UiTest::Machine machine;
+    Kiln::Registry written(machine);
+    ASSERT_TRUE(written.LoadFromFile(Echowood::USER_ROOT + Echowood::UI::Profiles::kFile, false, ""));
+    for (int position = 1; position <= 3; ++position) {
+        int active = -1;
+        written.GetInt("/profiles/" + std::to_string(position) + "/settings/active", active);
+        EXPECT_EQ(active, position == 3 ? 1 : 0) << position;
+    }
+
+    // Back in the profiles the active one is selected and drawn between stars.
+    ASSERT_TRUE(rig.Go(kOptions));
+    ASSERT_TRUE(rig.Go(kProfiles));
+    rig.Settle();
+    EXPECT_EQ(rig.CurrentMenu().SelectedIndex(), 2);
+    EXPECT_EQ(Kiln::WideToUtf8(rig.CurrentMenu().Items()[2].text), "* Profile_screen/menu/profile_3 *");
+    EXPECT_EQ(Kiln::WideToUtf8(rig.CurrentMenu().Items()[0].text), "Ann");
+}
+
+TEST_F(ProfileScreenTest, BackReturnsToTheOptionsWithoutChangingTheProfile) {
+    Open();
+    rig.Press(Kiln::KEY_DOWN);
+    rig.Press(Kiln::KEY_ESCAPE);
+    EXPECT_EQ(rig.appState.Current(), kOptions);
+    EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_back"}));
+    EXPECT_EQ(rig.profiles.ActiveIndex(), 0);
+}
+
+TEST_F(ProfileScreenTest, TheBackItemReturnsToTheOptions) {
+    Open();
+    for (int step = 0; step < 3; ++step) {
+        rig.Press(Kiln::KEY_DOWN);
+    }
+    rig.Press(Kiln::KEY_SELECT);
+    EXPECT_EQ(rig.appState.Current(), kOptions);
+    EXPECT_EQ(rig.profiles.ActiveIndex(), 0);
+}
+
+} // namespace

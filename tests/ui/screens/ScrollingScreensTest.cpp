@@ -1,0 +1,135 @@
+#include "ScreensRig.h"
+
+#include "ui/screens/CreditsScreen.h"
+#include "ui/screens/InstructionScreen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ScreensTest;
+using Echowood::AppState;
+
+constexpr int kInstructions = 24;
+constexpr int kCredits = 28;
+// The content's height: the area less the logo (60) and the title (50) and, for the
+// instructions, the hotkeys bar (70).
+constexpr int kCreditsView = 1024 - 60 - 50;
+constexpr int kInstructionsView = kCreditsView - 70;
+
+class ScrollingScreensTest : public testing::Test {
+protected:
+    ScrollingScreensTest() {
+        rig.Write(
+            "res/res/xml/instruction.xml",
+            "<instruction><velocity>120</velocity><image>images/instructions.png</image></instruction>");
+        rig.Png("res/res/images/instructions.png", 600, 2000);
+        rig.Write("res/res/xml/credits.xml",
+                  "<credits><velocity>1000</velocity><delay_intro>0.5</delay_intro>"
+                  "<delay_outro>1</delay_outro><image>images/credits.png</image></credits>");
+        rig.Png("res/res/images/credits.png", 768, 500);
+        rig.Write(
+            "res/res/xml/ui_music_list.xml",
+            "<ui_music_list><sound><id>ui_music/main_theme</id><generic><file>theme.wav</file></generic>"
+            "</sound><sound><id>ui_music/credits_mix</id><generic><file>theme.wav</file></generic></sound>"
+            "</ui_music_list>");
+    }
+
+    Echowood::UI::InstructionScreen& Instructions() {
+        return dynamic_cast<Echowood::UI::InstructionScreen&>(*rig.ui.GetScreen(21));
+    }
+
+    ScreensRig rig;
+};
+
+TEST_F(ScrollingScreensTest, TheInstructionsScrollWhileAKeyIsHeldAndStayInsideThePicture) {
+    rig.StartInMainMenu();
+    rig.heard.Clear();
+    ASSERT_TRUE(rig.Go(kInstructions));
+    rig.Settle();
+    EXPECT_EQ(rig.Spoken(), (Strings{"Instruction_screen/title", "Instruction_screen/dialog"}));
+    EXPECT_EQ(Instructions().ScrollPosition(), 0);
+
+    rig.ui.OnKeyDown(Kiln::KEY_DOWN);
+    rig.Run(1);
+    rig.ui.OnKeyUp(Kiln::KEY_DOWN);
+    const float afterASecond = Instructions().ScrollPosition();
+    EXPECT_NEAR(afterASecond, 120, 6);
+    rig.Run(0.5);
+    EXPECT_EQ(Instructions().ScrollPosition(), afterASecond);
+
+    rig.ui.OnKeyDown(Kiln::KEY_DOWN);
+    rig.Run(30);
+    rig.ui.OnKeyUp(Kiln::KEY_DOWN);
+    EXPECT_EQ(Instructions().ScrollPosition(), 2000 - kInstructionsView);
+    rig.ui.OnKeyDown(Kiln::KEY_UP);
+    rig.Run(30);
+    rig.ui.OnKeyUp(Kiln::KEY_UP);
+    EXPECT_EQ(Instructions().ScrollPosition(), 0);
+}
+
+TEST_F(ScrollingScreensTest, ADraggedPictureLetGoKeepsMovingAndSlowsToAStop) {
+    rig.StartInMainMenu();
+    ASSERT_TRUE(rig.Go(kInstructions));
+    const Kiln::Rect& view = rig.ui.GetScreen(21)->ContentArea();
+    const int x = view.x + 100;
+    int y = view.y + 700;
+    rig.ui.OnTouchDown(x, y);
+    for (int frame = 0; frame < 10; ++frame) {
+        y -= 10; // 600 pixels a second upwards
+        rig.ui.OnTouchMove(x, y);
+        rig.Step();
+    }
+    const float whenLetGo = Instructions().ScrollPosition();
+    EXPECT_NEAR(whenLetGo, 100, 1);
+    rig.ui.OnTouchUp(x, y);
+    rig.Run(0.2);
+    const float coasting = Instructions().ScrollPosition();
+    EXPECT_GT(coasting, whenLetGo + 50);
+    rig.Run(1);
+    const float stopped = Instructions().ScrollPosition();
+    rig.Run(0.5);
+    EXPECT_EQ(Instructions().ScrollPosition(), stopped);
+    // 600 px/s falling by 2000 px/s each second travels 90 pixels.
+    EXPECT_NEAR(stopped, whenLetGo + 90, 15);
+}
+
+// Back and select return to where the instructions were opened; the help key does not cut
+// them off.
+TEST_F(ScrollingScreensTest, TheInstructionsReturnWhereTheyWereOpenedFrom) {
+    rig.StartInMainMenu();
+    ASSERT_TRUE(rig.Go(kInstructions));
+    rig.Settle();
+    rig.Press(Kiln::KEY_H);
+    EXPECT_TRUE(rig.heard.entries.empty());
+    rig.Press(Kiln::KEY_SELECT);
+    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    EXPECT_TRUE(rig.Effects().empty());
+
+    ASSERT_TRUE(rig.Go(AppState::kNewGame));
+    ASSERT_TRUE(rig.Go(AppState::kGameMenu));
+    ASSERT_TRUE(rig.Go(kInstructions));
+    rig.Settle();
+    rig.Press(Kiln::KEY_ESCAPE);
+    EXPECT_EQ(rig.appState.Current(), AppState::kGameMenu);
+    EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_back"}));
+}
+
+TEST_F(ScrollingScreensTest, TheCreditsRiseThroughAfterAPauseOverTheirOwnMusic) {
+    rig.StartInMainMenu();
+    rig.heard.Clear();
+    ASSERT_TRUE(rig.Go(kCredits));
+    auto& credits = dynamic_cast<Echowood::UI::CreditsScreen&>(*rig.ui.GetScreen(26));
+    EXPECT_EQ(rig.heard.Of("music"), (Strings{"ui_music/credits_mix"}));
+    rig.Run(0.3);
+    EXPECT_EQ(credits.PictureTop(), kCreditsView);
+    rig.Run(0.5);
+    EXPECT_LT(credits.PictureTop(), kCreditsView - 100);
+    rig.Run(2);
+    EXPECT_EQ(credits.PictureTop(), -500);
+    EXPECT_EQ(rig.appState.Current(), kCredits);
+    rig.Press(Kiln::KEY_LEFT);
+    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "ScreensRig.h"
+
+#include "Dirs.h"
+#include "kiln/registry/Registry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ScreensTest;
+using Echowood::AppState;
+using Echowood::UI::Profiles;
+
+constexpr int kOptions = 20;
+constexpr int kVolume = 21;
+
+class VolumeScreenTest : public testing::Test {
+protected:
+    void Open() {
+        rig.StartInMainMenu();
+        ASSERT_TRUE(rig.Go(kOptions));
+        rig.Settle();
+        rig.heard.Clear();
+        ASSERT_TRUE(rig.Go(kVolume));
+    }
+
+    ScreensRig rig;
+};
+
+TEST_F(VolumeScreenTest, EnteringSaysTheFirstSettingAndItsValue) {
+    Open();
+    rig.Settle();
+    // Music has no test sound.
+    EXPECT_EQ(rig.Spoken(),
+              (Strings{"Volume_screen/title", "Volume_screen/menu/music", "Volume_screen/menu/8"}));
+    EXPECT_EQ(rig.MenuLabels(),
+              (Strings{"Volume_screen/menu/music", "Volume_screen/menu/ambient", "Volume_screen/menu/dialogs",
+                       "Volume_screen/menu/sfx", "Volume_screen/menu/ui", "-", "Universal_screen/back"}));
+    const auto& items = rig.CurrentMenu().Items();
+    EXPECT_EQ(Kiln::WideToUtf8(items[0].text), "Volume_screen/menu/music: 8/10");
+    EXPECT_EQ(Kiln::WideToUtf8(items[2].text), "Volume_screen/menu/dialogs: 9/10");
+}
+
+TEST_F(VolumeScreenTest, AChangeIsSaidAtOnceAndTheTestSoundPlaysAtTheNewLevel) {
+    Open();
+    rig.Settle();
+    rig.Press(Kiln::KEY_DOWN);
+    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/ambient", "Volume_screen/menu/8",
+                                     "Volume_screen/menu/test_sound_ambience"}));
+
+    // The test sound is heard at the ambience's level on the speech channel, which returns to
+    // the dialogs' level (9) after it.
+    rig.heard.Clear();
+    rig.Key(Kiln::KEY_LEFT);
+    EXPECT_EQ(rig.profiles.GetVolume(Profiles::Volume::Ambient), 7);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Spoken().size() == 2; }));
+    EXPECT_EQ(rig.player.SpeechVolume(), 7);
+    rig.Settle();
+    rig.Run(0.1);
+    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/7", "Volume_screen/menu/test_sound_ambience"}));
+    EXPECT_EQ(rig.player.SpeechVolume(), 9);
+    EXPECT_EQ(Kiln::WideToUtf8(rig.CurrentMenu().Items()[1].text), "Volume_screen/menu/ambient: 7/10");
+
+    // A key while the test plays cuts it off and the speech returns to its level at once.
+    rig.heard.Clear();
+    rig.Key(Kiln::KEY_RIGHT);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Spoken().size() == 2; }));
+    EXPECT_EQ(rig.player.SpeechVolume(), 8);
+    rig.Key(Kiln::KEY_UP);
+    EXPECT_EQ(rig.player.SpeechVolume(), 9);
+}
+
+// Both ends refuse with their own ding and say nothing new.
+struct End {
+    const char* name;
+    int value;
+    int key;
+    const char* ding;
+};
+
+const End kEnds[] = {
+    {"top", 10, Kiln::KEY_RIGHT, "ui_sfx/ding_up"},
+    {"bottom", 0, Kiln::KEY_LEFT, "ui_sfx/ding_down"},
+};
+
+TEST_F(VolumeScreenTest, AValueAtEitherEndIsRefused) {
+    for (const End& end : kEnds) {
+        SCOPED_TRACE(end.name);
+        ScreensRig local;
+        local.StartInMainMenu();
+        local.profiles.ActiveProfile()->music = end.value;
+        ASSERT_TRUE(local.Go(kOptions));
+        ASSERT_TRUE(local.Go(kVolume));
+        local.Settle();
+        local.Press(end.key);
+        EXPECT_EQ(local.Effects(), (Strings{end.ding}));
+        EXPECT_TRUE(local.Spoken().empty());
+        EXPECT_EQ(local.profiles.GetVolume(Profiles::Volume::Music), end.value);
+    }
+}
+
+TEST_F(VolumeScreenTest, LeavingWritesTheProfiles) {
+    Open();
+    rig.Settle();
+    rig.Press(Kiln::KEY_LEFT); // music 7
+    rig.Press(Kiln::KEY_ESCAPE);
+    EXPECT_EQ(rig.appState.Current(), kOptions);
+    EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_back"}));
+
+    UiTest::Machine machine;
+    Kiln::Registry written(machine);
+    ASSERT_TRUE(written.LoadFromFile(Echowood::USER_ROOT + Profiles::kFile, false, ""));
+    int music = 0;
+    ASSERT_TRUE(written.GetInt("/profiles/1/settings/sound/music", music));
+    EXPECT_EQ(music, 7);
+}
+
+TEST_F(VolumeScreenTest, SelectOnTheBackItemReturnsAndOnASettingDoesNothing) {
+    Open();
+    rig.Settle();
+    rig.Press(Kiln::KEY_SELECT);
+    EXPECT_EQ(rig.appState.Current(), kVolume);
+    EXPECT_TRUE(rig.Effects().empty());
+    for (int step = 0; step < 5; ++step) {
+        rig.Press(Kiln::KEY_DOWN);
+    }
+    EXPECT_EQ(rig.Spoken(), (Strings{"Universal_screen/back"}));
+    rig.Press(Kiln::KEY_SELECT);
+    EXPECT_EQ(rig.appState.Current(), kOptions);
+}
+
+} // namespace
