@@ -27,6 +27,8 @@ public:
         const Sound::UiSound* entry = owner.GetCatalogue().FindUiLabel(description);
         text.SetText(entry ? entry->name : Kiln::WideString(UiSounds::kWrongDialogId));
         text.SetAlignment(TextLabel::Centred);
+        text.SetFont(&owner.GetFonts().Info(UiFonts::MESSAGE));
+        text.SetColour(owner.GetFonts().Colour(UiFonts::MESSAGE_DESCRIPTION));
     }
 
     void Render(Kiln::GfxContext& context) override {

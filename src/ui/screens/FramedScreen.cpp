@@ -2,6 +2,7 @@
 
 #include "Dirs.h"
 #include "ui/PaneHotkeys.h"
+#include "ui/UIManager.h"
 
 namespace Echowood::UI {
 
@@ -35,7 +36,9 @@ FramedScreen::FramedScreen(UIManager& owner, Look screenLook, int bars, const Lo
     SetBackground(BackgroundPicture(look, "background"));
     SetLogo(BackgroundPicture(look, "logo"));
     if (bars & TitleBar) {
-        SetTitle(BackgroundPicture(look, "title"), {255, 255, 255, 255}, 1);
+        const UiFonts::ColourRole colour =
+            look == Look::InGame ? UiFonts::TITLE_B_COLOUR : UiFonts::TITLE_A_COLOUR;
+        SetTitle(BackgroundPicture(look, "title"), owner.GetFonts().Colour(colour), 1);
     }
     if (bars & HotkeysBar) {
         SetHotkeys(BackgroundPicture(look, "softkeys"), PaneHotkeys::None, PaneHotkeys::None,

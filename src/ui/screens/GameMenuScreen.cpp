@@ -24,7 +24,10 @@ public:
         : MenuContent(owner, ownerScreen,
                       std::make_unique<Menu>(owner, NormalRowPicture(Look::InGame),
                                              HighlightedRowPicture(Look::InGame)),
-                      {30, 30}, Filling::EveryEntry) {}
+                      {30, 30}, Filling::EveryEntry) {
+        UiFonts& fonts = owner.GetFonts();
+        menu->SetColours(fonts.Colour(UiFonts::NORMAL_MENU_B), fonts.Colour(UiFonts::HIGHLIGHT_MENU_B));
+    }
 
     void OnKeyDown(int key) override {
         MenuContent::OnKeyDown(key);
