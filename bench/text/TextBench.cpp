@@ -224,7 +224,7 @@ void Measure(GlxDevice& device, int frames) {
     screen.Frame(true);
     const DrawStatistics& last = device.LastFrame();
     size_t glyphs = 0;
-    const Echowood::UI::LogPage& page = *log.Pages()[0];
+    const Echowood::UI::TextPage& page = *log.Pages()[0];
     for (size_t p = page.first; p <= page.last; ++p) {
         for (const auto& line : log.Paragraphs()[p]->lines) {
             for (const auto& word : line->words) {

@@ -65,13 +65,13 @@ void TextFlow::LayOut(size_t firstParagraph) {
 
 void TextFlow::Paginate() {
     pages.clear();
-    Kiln::SmartPtr<LogPage> page = Kiln::MakeShared<LogPage>();
+    Kiln::SmartPtr<TextPage> page = Kiln::MakeShared<TextPage>();
     bool empty = true;
     for (size_t i = 0; i < paragraphs.size(); ++i) {
         const int own = paragraphs[i]->Height() - geometry.bottomMargin;
         if (!empty && page->height + own > area.height) {
             pages.push_back(page);
-            page = Kiln::MakeShared<LogPage>();
+            page = Kiln::MakeShared<TextPage>();
             empty = true;
         }
         if (empty) {
@@ -110,7 +110,7 @@ bool TextFlow::PreviousPage() {
 }
 
 void TextFlow::Render(Kiln::GfxContext& context) const {
-    const LogPage& page = *pages[static_cast<size_t>(currentPage)];
+    const TextPage& page = *pages[static_cast<size_t>(currentPage)];
     int y = area.y;
     for (size_t i = page.first; i <= page.last && i < paragraphs.size(); ++i) {
         for (const Kiln::SmartPtr<TextFormat::Line>& line : paragraphs[i]->lines) {

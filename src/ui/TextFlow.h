@@ -23,7 +23,7 @@ namespace Echowood::UI {
 struct FontInfo;
 
 // Paragraphs [first, last] of a text flow shown together, and their height.
-struct LogPage : public Kiln::RefCounter {
+struct TextPage : public Kiln::RefCounter {
     size_t first = 0;
     size_t last = 0; // first > last: an empty page
     int height = 0;
@@ -62,7 +62,7 @@ public:
     void Render(Kiln::GfxContext& context) const;
 
     const TextFormat::Paragraphs& Paragraphs() const { return paragraphs; }
-    const std::vector<Kiln::SmartPtr<LogPage>>& Pages() const { return pages; }
+    const std::vector<Kiln::SmartPtr<TextPage>>& Pages() const { return pages; }
 
 private:
     void LayOut(size_t firstParagraph);
@@ -75,7 +75,7 @@ private:
     Kiln::Rect area;
     int lineHeight = 0; // of the fonts when text was last added
     TextFormat::Paragraphs paragraphs;
-    std::vector<Kiln::SmartPtr<LogPage>> pages;
+    std::vector<Kiln::SmartPtr<TextPage>> pages;
     int currentPage = 0;
 };
 

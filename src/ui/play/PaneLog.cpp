@@ -2,6 +2,7 @@
 
 #include "Dirs.h"
 #include "kiln/input/KeyCodes.h"
+#include "ui/MarkupLayout.h"
 
 #include <algorithm>
 
@@ -47,10 +48,25 @@ PaneLog::~PaneLog() = default;
 void PaneLog::SetMeasure(Measure newMeasure) {
     measure = std::move(newMeasure);
     for (Paragraph& paragraph : paragraphs) {
-        paragraph.height = MeasureParagraph(paragraph.markup);
+        LayOut(paragraph);
     }
     Paginate();
     UpdateIndicators();
+}
+
+void PaneLog::SetTypesetter(const MarkupLayout* layout) {
+    typesetter = layout;
+    SetMeasure(std::move(measure));
+}
+
+void PaneLog::LayOut(Paragraph& paragraph) const {
+    if (typesetter) {
+        paragraph.laidOut = typesetter->Lay(paragraph.markup, textArea.width);
+        paragraph.height = MarkupLayout::Height(paragraph.laidOut);
+    } else {
+        paragraph.laidOut.clear();
+        paragraph.height = MeasureParagraph(paragraph.markup);
+    }
 }
 
 int PaneLog::MeasureParagraph(const Kiln::WideString& markup) const {
@@ -60,7 +76,8 @@ int PaneLog::MeasureParagraph(const Kiln::WideString& markup) const {
 
 void PaneLog::AddText(const Kiln::WideString& markupText) {
     firstNewParagraph = static_cast<int>(paragraphs.size());
-    paragraphs.push_back({markupText, MeasureParagraph(markupText)});
+    paragraphs.push_back({markupText, 0, {}});
+    LayOut(paragraphs.back());
     Paginate();
     currentPage = 0;
     if (followNewText) {
@@ -171,7 +188,7 @@ void PaneLog::SetArea(const Kiln::Rect& newArea) {
     }
     if (widthChanged) {
         for (Paragraph& paragraph : paragraphs) {
-            paragraph.height = MeasureParagraph(paragraph.markup);
+            LayOut(paragraph);
         }
     }
     Paginate();
@@ -180,7 +197,13 @@ void PaneLog::SetArea(const Kiln::Rect& newArea) {
 
 void PaneLog::Render(Kiln::GfxContext& context) {
     Pane::Render(context);
-    // The paragraphs of the current page are drawn by the typesetter once it lays the log out.
+    const LogPage& page = pages[static_cast<size_t>(currentPage)];
+    int y = textArea.y;
+    for (int index = page.first; index <= page.last; ++index) {
+        const Paragraph& paragraph = paragraphs[static_cast<size_t>(index)];
+        MarkupLayout::Draw(paragraph.laidOut, context, textArea.x, y);
+        y += paragraph.height + bottomMargin;
+    }
     if (scroll) {
         scroll->Render(context);
     }

@@ -2,6 +2,7 @@
 
 #include "kiln/core/String.h"
 #include "logic/PlayViews.h"
+#include "textformat/Tokens.h"
 #include "ui/Pane.h"
 #include "ui/PaneScroll.h"
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace Echowood::UI {
+
+class MarkupLayout;
 
 // The lines of a page: paragraphs `first` to `last` (inclusive) of the log, `height` pixels.
 struct LogPage {
@@ -37,6 +40,7 @@ public:
     struct Paragraph {
         Kiln::WideString markup;
         int height = 0;
+        TextFormat::Paragraphs laidOut; // with a typesetter: what Render draws
     };
 
     // Paragraphs stand `leftIndent` pixels in (the later lines of an indented one) and
@@ -46,6 +50,9 @@ public:
 
     // The typesetter's measure; every paragraph is measured again.
     void SetMeasure(Measure newMeasure);
+    // Lays every paragraph out with `layout` (which outlives the pane), measures it by that layout
+    // and draws it; null goes back to the measure.
+    void SetTypesetter(const MarkupLayout* layout);
 
     // Appends `markupText` as a new paragraph, pages again and, following new text, turns to the
     // page where it begins (else to the first page).
@@ -73,12 +80,15 @@ private:
     void Paginate();
     void UpdateIndicators();
     int MeasureParagraph(const Kiln::WideString& markup) const;
+    // Measures (and with a typesetter lays out) one paragraph in the text area.
+    void LayOut(Paragraph& paragraph) const;
 
     Paging paging;
     bool followNewText;
     int leftIndent;
     int bottomMargin;
     Measure measure;
+    const MarkupLayout* typesetter = nullptr;
     std::vector<Paragraph> paragraphs;
     std::vector<LogPage> pages;
     int currentPage = 0;

@@ -40,9 +40,15 @@ int PlayScreenContent::ReadInteractionsPercent() {
 PlayScreenContent::PlayScreenContent(UIManager& owner, PlayScreen& screenOfContent, int percent)
     : UniversalUiControl(owner, screenOfContent), playScreen(screenOfContent),
       playManager(owner.GetPlayManager()), interactionsPercent(percent),
+      logText(owner.GetTextFormat(), owner.GetTextFormatFile(),
+              {&owner.GetFonts().Info(UiFonts::LOG_NORMAL), &owner.GetFonts().Info(UiFonts::LOG_BOLD),
+               &owner.GetFonts().Info(UiFonts::LOG_ITALIC), &owner.GetFonts().Info(UiFonts::LOG_BOLD_ITALIC)},
+              owner.GetFonts().Colour(UiFonts::LOG_COLOUR)),
       log(PaneLog::Paging::Horizontal, true, owner.GetTextFormatFile().leftIndent,
           owner.GetTextFormatFile().bottomMargin),
-      interactions(owner) {}
+      interactions(owner) {
+    log.SetTypesetter(&logText);
+}
 
 void PlayScreenContent::SetArea(const Kiln::Rect& newArea) {
     UniversalUiControl::SetArea(newArea);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/MarkupLayout.h"
 #include "ui/UniversalUiControl.h"
 #include "ui/play/PaneInteractions.h"
 #include "ui/play/PaneLog.h"
@@ -57,6 +58,7 @@ private:
     bool showInteractions = true;
     int interactionsPercent;
     Kiln::Rect mapArea;
+    MarkupLayout logText; // the story log's fonts and colour
     PaneLog log;
     PaneInteractions interactions;
 };

@@ -2,9 +2,12 @@
 #include "GlWindow.h"
 #include "PictureFiles.h"
 #include "kiln/app/AppGlobals.h"
+#include "kiln/input/KeyCodes.h"
 #include "textformat/Registry.h"
 #include "textformat/TextFormatFile.h"
+#include "ui/MarkupLayout.h"
 #include "ui/UiFonts.h"
+#include "ui/play/PaneLog.h"
 
 #include <png.h>
 
@@ -107,6 +110,37 @@ TEST_F(TextFlowTest, ANarrowerAreaLaysTheParagraphsOutAgain) {
     // "aaaa " is 27 wide: two fit 60, and one the 50 left beside the indent.
     ASSERT_EQ(flow.Paragraphs()[0]->lines.size(), 3u);
     EXPECT_EQ(flow.Paragraphs()[0]->lines[1]->x, 10);
+}
+
+TEST_F(TextFlowTest, TheStoryLogDrawsItsCurrentPageAndTheIndicatorFollows) {
+    Echowood::UI::MarkupLayout layout(markup, geometry,
+                                      {&fonts.Info(UiFonts::LOG_NORMAL), nullptr, nullptr, nullptr}, kLog);
+    GraphicsTest::LogLines quiet; // the arrow pictures are not there
+    Echowood::UI::PaneLog log(Echowood::UI::PaneLog::Paging::Horizontal, true, geometry.leftIndent,
+                              geometry.bottomMargin);
+    log.SetTypesetter(&layout);
+    log.SetArea({10, 10, 100, 35});
+    for (const char16_t* entry : {u"one", u"two", u"three", u"four", u"five"}) {
+        log.AddText(entry);
+    }
+    // Entries of one line (10) with 5 between them: two to a page.
+    ASSERT_EQ(log.PageCount(), 3);
+    EXPECT_EQ(log.CurrentPage(), 2) << "following new text";
+    EXPECT_TRUE(log.Scroll()->IsVisible());
+    EXPECT_EQ(log.ArrowsShown(), (std::array<bool, 4>{true, false, false, false})) << "left only";
+    log.OnKeyDown(Kiln::KEY_LEFT);
+    log.OnKeyDown(Kiln::KEY_LEFT);
+    log.OnKeyDown(Kiln::KEY_LEFT);
+    EXPECT_EQ(log.CurrentPage(), 0);
+    EXPECT_EQ(log.ArrowsShown(), (std::array<bool, 4>{false, true, false, false})) << "right only";
+    log.OnKeyDown(Kiln::KEY_RIGHT);
+    EXPECT_EQ(log.CurrentPage(), 1);
+
+    window->screen->Clear(kBlack);
+    log.Render(*window->screen);
+    EXPECT_EQ(ReadPixel(*window->screen, 10, 10), kLog) << "three";
+    EXPECT_EQ(ReadPixel(*window->screen, 10, 25), kLog) << "four";
+    EXPECT_EQ(ReadPixel(*window->screen, 10, 22), kBlack);
 }
 
 } // namespace
