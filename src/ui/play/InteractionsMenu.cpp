@@ -22,7 +22,12 @@ const Logic::ID kDingDown(u"ui_sfx/interaction_ding_down");
 
 } // namespace
 
-InteractionsMenu::InteractionsMenu(UIManager& owner) : manager(owner) {}
+InteractionsMenu::InteractionsMenu(UIManager& owner)
+    : manager(owner),
+      rowText(owner.GetTextFormat(), owner.GetTextFormatFile(),
+              {&owner.GetFonts().Info(UiFonts::LOG_NORMAL), &owner.GetFonts().Info(UiFonts::LOG_BOLD),
+               &owner.GetFonts().Info(UiFonts::LOG_ITALIC), &owner.GetFonts().Info(UiFonts::LOG_BOLD_ITALIC)},
+              owner.GetFonts().Colour(UiFonts::NORMAL_INTERACTION)) {}
 
 InteractionsMenu::~InteractionsMenu() = default;
 
@@ -112,6 +117,7 @@ void InteractionsMenu::SetArea(const Kiln::Rect& newArea) {
     visibleRows = rowPitch > kRowGap ? std::max(0, area.height / rowPitch) : 0;
     rowPanes.clear();
     rowLabels.assign(static_cast<size_t>(visibleRows), TextLabel());
+    rowLines.assign(static_cast<size_t>(visibleRows), TextFormat::Paragraphs());
     for (int row = 0; row < visibleRows; ++row) {
         auto pane = std::make_unique<Pane>();
         pane->Place({area.x, area.y + row * rowPitch, area.width, rowPitch - kRowGap});
@@ -131,12 +137,15 @@ void InteractionsMenu::Refresh() {
         Pane& pane = *rowPanes[static_cast<size_t>(row)];
         if (index >= ItemCount()) {
             label.SetText(Kiln::WideString());
+            rowLines[static_cast<size_t>(row)].clear();
             continue;
         }
         Sound::Dialog* dialog = manager.GetSoundPlayer().FindDialog(Item(index).menuDialog);
         label.SetText(dialog ? dialog->GetText() : Kiln::WideString());
         label.SetColour(manager.GetFonts().Colour(index == selectedIndex ? UiFonts::HIGHLIGHT_INTERACTION
                                                                          : UiFonts::NORMAL_INTERACTION));
+        // The row's markup laid out once here, in one line's width without indent.
+        rowLines[static_cast<size_t>(row)] = rowText.Lay(label.Text(), label.Area().width, 0, label.Colour());
         const Kiln::NarrowString& picture = index == selectedIndex ? kSelectedRowPicture : kRowPicture;
         if (pane.Picture().File() != picture) { // a missing picture is reported once, not every move
             pane.Picture().Load(picture);
@@ -148,7 +157,8 @@ void InteractionsMenu::Refresh() {
 void InteractionsMenu::Render(Kiln::GfxContext& context) {
     for (int row = 0; row < visibleRows && firstVisible + row < ItemCount(); ++row) {
         rowPanes[static_cast<size_t>(row)]->Render(context);
-        rowLabels[static_cast<size_t>(row)].Render(context);
+        const TextLabel& label = rowLabels[static_cast<size_t>(row)];
+        MarkupLayout::Draw(rowLines[static_cast<size_t>(row)], context, label.Area().x, label.Area().y);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "kiln/graphics/Geometry.h"
 #include "logic/PlayViews.h"
+#include "ui/MarkupLayout.h"
 #include "ui/Pane.h"
 #include "ui/TextLabel.h"
 
@@ -65,6 +66,7 @@ private:
     void Announce();
 
     UIManager& manager;
+    MarkupLayout rowText; // the rows' markup in the log fonts
     Kiln::Rect area;
     std::vector<const Logic::Interaction*> items; // owned by the story graph
     int selectedIndex = -1;                       // -1 while empty
@@ -75,6 +77,7 @@ private:
     bool shown = false;
     std::vector<std::unique_ptr<Pane>> rowPanes;
     std::vector<TextLabel> rowLabels;
+    std::vector<TextFormat::Paragraphs> rowLines; // each row's text laid out, drawn every frame
 };
 
 } // namespace Echowood::UI
