@@ -31,6 +31,9 @@
 #   e2e_wait_heard KIND ID [SECONDS]
 #                                 waits for a trace line of KIND ("speech", "ui", "screen",
 #                                 "state", ...) and ID after the mark; moves the mark past it
+#   e2e_press KEY KIND ID         presses KEY until the trace answers with KIND and ID (a screen
+#                                 drops keys while it fades in, which the trace does not show);
+#                                 a press is repeated only after 2 s without the answer
 #   e2e_heard KIND ID             true when such a line was written after the mark
 #   e2e_trace_text KIND ID        prints the TEXT field of the first such line after the mark
 #   e2e_fail MESSAGE              reports, shows the game's output and errors.log, exits 1
@@ -154,6 +157,22 @@ e2e_wait_heard() {
     echo "--- trace after line $E2E_MARK" >&2
     tail -n +"$((E2E_MARK + 1))" "$E2E_FOLDER/trace.txt" >&2
     e2e_fail "no $kind $id in the sound trace after $seconds s"
+}
+
+e2e_press() {
+    local key=$1 kind=$2 id=$3 try i
+    for ((try = 0; try < 5; try++)); do
+        e2e_key "$key"
+        for ((i = 0; i < 40; i++)); do
+            if [ -n "$(e2e_trace_find "$kind" "$id")" ]; then
+                e2e_wait_heard "$kind" "$id"
+                return 0
+            fi
+            e2e_running || e2e_fail "the game ended while waiting for $kind $id"
+            sleep 0.05
+        done
+    done
+    e2e_wait_heard "$kind" "$id" 1
 }
 
 e2e_trace_text() {
