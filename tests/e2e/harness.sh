@@ -130,7 +130,7 @@ e2e_data() {
 }
 
 e2e_mark() {
-    E2E_MARK=$(wc -l <"$E2E_FOLDER/trace.txt" 2>/dev/null || echo 0)
+    E2E_MARK=$({ wc -l <"$E2E_FOLDER/trace.txt"; } 2>/dev/null || echo 0)
 }
 
 # The number of the first trace line after the mark with KIND and ID, or nothing.
