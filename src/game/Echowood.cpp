@@ -9,10 +9,7 @@
 #include "logic/PlayViews.h"
 #include "ui/play/PlayScreen.h"
 
-#if __has_include("ui/screens/MenuScreens.h")
 #include "ui/screens/MenuScreens.h"
-#define ECHOWOOD_HAS_MENU_SCREENS 1
-#endif
 
 #include <cstdlib>
 #include <ctime>
@@ -26,7 +23,6 @@ namespace Echowood {
 namespace {
 
 const Kiln::NarrowString kLoadingPicture = RES_ROOT + "res/images/backgrounds/default.png";
-constexpr int kEndGameScreen = 25;
 
 // "Echowood::UI::MenuScreen" as "MenuScreen".
 std::string ClassName(const std::type_info& type) {
@@ -61,9 +57,7 @@ Echowood::~Echowood() {
 }
 
 void Echowood::BuildScreens(UI::UIManager& manager) {
-#ifdef ECHOWOOD_HAS_MENU_SCREENS
     UI::AddMenuScreens(manager);
-#endif
     manager.AddScreen(UI::PlayScreen::kScreenNumber, std::make_unique<UI::PlayScreen>(manager));
 }
 
@@ -124,12 +118,8 @@ void Echowood::ConnectViews() {
             dynamic_cast<UI::PlayScreen*>(uiManager.GetScreen(UI::PlayScreen::kScreenNumber))) {
         playScreen->AddViews(views);
     }
-    if (UI::UniversalScreen* endScreen = uiManager.GetScreen(kEndGameScreen)) {
-        if (auto* view = dynamic_cast<Logic::EndGameView*>(endScreen)) {
-            views.endGame = view;
-        } else if (auto* contentView = dynamic_cast<Logic::EndGameView*>(endScreen->Content())) {
-            views.endGame = contentView;
-        }
+    if (Logic::EndGameView* endGame = UI::FindEndGameView(uiManager)) {
+        views.endGame = endGame;
     }
     story.playManager.SetViews(views);
 }
