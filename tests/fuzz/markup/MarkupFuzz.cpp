@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Echowood::TextFormat::LayoutState state({200, 200, 200, 255}, regular, bold, italic, nullptr);
     Echowood::TextFormat::Paragraphs paragraphs;
     registry.Format(text, state, paragraphs);
-    if (paragraphs.empty()) {
-        std::abort();
+    if (paragraphs.empty() && text.empty()) {
+        std::abort(); // an empty text is one paragraph of one empty word; tags alone may be none
     }
     size_t wordCharacters = 0;
     for (const auto& paragraph : paragraphs) {
