@@ -80,6 +80,12 @@ const MoveCase kMoves[] = {
      {"ui ui_sfx/ding_select", "speech B"},
      3},
     {"OtherKeysIgnored", {{"A"}, {"B"}}, {Kiln::KEY_LEFT, Kiln::KEY_RIGHT, Kiln::KEY_Z}, {}, 0},
+    // An empty label and one the catalogue lacks are selectable and silent: only the ding is heard.
+    {"SilentItems",
+     {{"A"}, {"Not/in_the_catalogue"}, {""}},
+     {Kiln::KEY_DOWN, Kiln::KEY_DOWN},
+     {"ui ui_sfx/ding_select", "ui ui_sfx/ding_select"},
+     2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuMoveTest, testing::ValuesIn(kMoves),
@@ -93,6 +99,17 @@ TEST_F(MenuTest, AMoveCutsOffWhatIsBeingSaid) {
     rig.Key(Kiln::KEY_DOWN);
     rig.Settle();
     EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Splash_screen/title", "Menu/title", "B"}));
+}
+
+TEST_F(MenuTest, WithoutAHelpLabelTheHelpKeyOnlyCutsOffTheSpeech) {
+    rig.Start(Screens({{1, {"Menu/title", "", {{"A"}, {"B"}}}}}));
+    ASSERT_TRUE(rig.EnterMainMenu());
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.heard.Of("speech").back() == "Menu/title"; }));
+    rig.Key(Kiln::KEY_H);
+    rig.Settle();
+    // A, waiting behind the title, is never said, and nothing takes its place.
+    EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Splash_screen/title", "Menu/title"}));
+    EXPECT_EQ(rig.appState.Current(), Echowood::AppState::kMainMenu);
 }
 
 TEST_F(MenuTest, TwelveItemsInFiveRowsScrollToKeepTheSelectionAtTheBottom) {

@@ -186,15 +186,23 @@ TEST_F(ProfilesTest, ChoosingAProfileWritesItAsTheOnlyActiveOne) {
     EXPECT_TRUE(rig.profiles.IsActive(Echowood::Logic::ID::FromUtf8(kLabels[2])));
     EXPECT_FALSE(rig.profiles.IsActive(Echowood::Logic::ID::FromUtf8(kLabels[0])));
 
-    // What the file says now, as the next run reads it.
-    UiTest::Machine machine;
-    Kiln::Registry stored(machine);
-    ASSERT_TRUE(stored.LoadFromFile(Echowood::USER_ROOT + Profiles::kFile, false, ""));
-    for (int i = 1; i <= 3; ++i) {
-        int active = -1;
-        ASSERT_TRUE(stored.GetInt("/profiles/" + std::to_string(i) + "/settings/active", active));
-        EXPECT_EQ(active, i == 3 ? 1 : 0) << i;
-    }
+    // What the file says, as the next run reads it: right after the choice, and again after the
+    // orderly exit writes every profile once more.
+    const auto expectOnlyThirdActive = [] {
+        UiTest::Machine machine;
+        Kiln::Registry stored(machine);
+        ASSERT_TRUE(stored.LoadFromFile(Echowood::USER_ROOT + Profiles::kFile, false, ""));
+        for (int i = 1; i <= 3; ++i) {
+            int active = -1;
+            ASSERT_TRUE(stored.GetInt("/profiles/" + std::to_string(i) + "/settings/active", active));
+            EXPECT_EQ(active, i == 3 ? 1 : 0) << i;
+        }
+    };
+    expectOnlyThirdActive();
+    ASSERT_TRUE(rig.profiles.SaveAll()); // the orderly exit
+    expectOnlyThirdActive();
+    NextRun next(rig);
+    EXPECT_EQ(next.profiles.ActiveIndex(), 2);
 }
 
 TEST_F(ProfilesTest, AVolumeChangeSavedSurvivesARunThatNeverEnds) {
