@@ -1,0 +1,25 @@
+#include "ui/map/MapLocalScreen.h"
+
+#include "logic/PlayManager.h"
+#include "ui/UIManager.h"
+#include "ui/map/MapScreen.h"
+
+namespace Echowood::UI {
+
+MapLocalScreen::MapLocalScreen(UIManager& owner, MapScreen& global)
+    : MapScreenBase(owner, global.Map(), Logic::ID(u"Map_screen/map_scene"),
+                    Logic::ID(u"Help/LocalMapScreen"), kGlobalMapState),
+      globalMap(global) {}
+
+void MapLocalScreen::OnEnter() {
+    StartSounds(true);
+    const int previous = manager.GetAppState().Previous();
+    if (previous != kGlobalMapState) {
+        SetBackState(previous);
+        globalMap.SetBackState(previous);
+    }
+    manager.GetPlayManager().ShowLocalMap();
+    Unfold();
+}
+
+} // namespace Echowood::UI
