@@ -7,6 +7,7 @@
 #include "kiln/registry/Registry.h"
 #include "kiln/vfs/Vfs.h"
 #include "logic/PlayViews.h"
+#include "ui/equipment/EquipmentScreens.h"
 #include "ui/play/PlayScreen.h"
 
 #include "ui/screens/MenuScreens.h"
@@ -39,9 +40,10 @@ std::string ClassName(const std::type_info& type) {
 Echowood::Echowood(const Options& applicationOptions)
     : options(applicationOptions), story({profiles, appState, std::rand}),
       profiles(story.soundPlayer, story.soundManager, story.playManager),
-      appState(uiManager, story.playManager), uiManager({appState, story.soundPlayer, story.soundManager,
-                                                         profiles, story.playManager, story.savedGames},
-                                                        &Echowood::BuildScreens) {
+      appState(uiManager, story.playManager),
+      uiManager(
+          {appState, story.soundPlayer, story.soundManager, profiles, story.playManager, story.savedGames},
+          [this](UI::UIManager& manager) { BuildScreens(manager); }) {
     // The weighted dialogs and interactions draw from the C library's generator; a fixed seed
     // lets a test or an author hear the same story twice.
     std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
@@ -58,6 +60,7 @@ Echowood::~Echowood() {
 
 void Echowood::BuildScreens(UI::UIManager& manager) {
     UI::AddMenuScreens(manager);
+    UI::AddEquipmentScreens(manager, {story.characterObjects, story.gameState, story.ag});
     manager.AddScreen(UI::PlayScreen::kScreenNumber, std::make_unique<UI::PlayScreen>(manager));
 }
 

@@ -56,8 +56,8 @@ public:
 private:
     // The slow part of start-up, on the second frame.
     void LateInitialize();
-    // Builds the screens: the menu screens, then the play screen.
-    static void BuildScreens(UI::UIManager& manager);
+    // Builds the screens: the menu screens, the equipment screens, then the play screen.
+    void BuildScreens(UI::UIManager& manager);
     // The play screen's and the end-of-game screen's views, to the play manager.
     void ConnectViews();
     void OpenSoundTrace();

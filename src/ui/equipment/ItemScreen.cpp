@@ -1,0 +1,57 @@
+#include "ui/equipment/ItemScreen.h"
+
+#include "Dirs.h"
+#include "kiln/input/KeyCodes.h"
+#include "logic/CharacterObjectManager.h"
+#include "sound/SoundPlayer.h"
+#include "ui/UIManager.h"
+#include "ui/equipment/ItemScreenContent.h"
+
+namespace Echowood::UI {
+
+ItemScreen::ItemScreen(UIManager& owner, const EquipmentStory& equipmentStory)
+    : UniversalScreen(owner), story(equipmentStory) {
+    titleLabel = Logic::ID(u"Item_Screen/title");
+    helpLabel = Logic::ID(u"Help/ItemScreen");
+    keepsMusic = true;
+    SetBackground(RES_ROOT + "res/images/backgrounds/background_b.png");
+    SetLogo(RES_ROOT + "res/images/backgrounds/logo_b.png");
+    SetTitle(RES_ROOT + "res/images/backgrounds/title_b.png",
+             manager.GetFonts().Colour(UiFonts::TITLE_B_COLOUR), 1);
+    SetHotkeys(RES_ROOT + "res/images/backgrounds/softkeys_b.png", PaneHotkeys::Activate, PaneHotkeys::None,
+               PaneHotkeys::Back);
+}
+
+ItemScreen::~ItemScreen() = default;
+
+void ItemScreen::CreateContent(const Kiln::Rect& /*area*/) {
+    content = std::make_unique<ItemScreenContent>(manager, *this, story);
+}
+
+ItemScreenContent& ItemScreen::GetContent() const {
+    return static_cast<ItemScreenContent&>(*content);
+}
+
+void ItemScreen::OnLeave() {
+    UniversalScreen::OnLeave();
+    currentGroup = Logic::ID();
+}
+
+bool ItemScreen::HandleScreenKey(int key, int& targetState) {
+    if (key == Kiln::KEY_GAMING_A) {
+        targetState = kContinueState;
+        return true;
+    }
+    return false;
+}
+
+void ItemScreen::SetGroup(const Logic::ID& groupId) {
+    currentGroup = groupId;
+    const Logic::CharacterObjectGroup* group = story.characterObjects.FindGroup(groupId);
+    Kiln::WideString name;
+    if (group && title && manager.GetSoundPlayer().GetDialogText(group->ListDescription(), name)) {
+        title->SetText(name);
+    }
+}
+
+} // namespace Echowood::UI

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "logic/ID.h"
+#include "ui/UniversalScreen.h"
+#include "ui/equipment/EquipmentStory.h"
+
+namespace Echowood::UI {
+
+class ItemScreenContent;
+
+// The objects the player holds in one group, stepped through left and right: each is spoken by
+// its name and its description for its present state, shown in a strip of pictures and as paged
+// text, and activated or deactivated by the left soft key or KEY_SELECT through its script.
+// Back returns to the equipment screen; the story's music goes on underneath.
+class ItemScreen : public UniversalScreen {
+public:
+    static constexpr int kScreenNumber = 15;
+    static constexpr int kState = 16;
+    static constexpr int kEquipmentState = 15;
+    static constexpr int kContinueState = 2;
+
+    ItemScreen(UIManager& manager, const EquipmentStory& story);
+    ~ItemScreen() override;
+
+    void CreateContent(const Kiln::Rect& area) override;
+    // The content lets the objects go, then the group is forgotten.
+    void OnLeave() override;
+    int BackTarget() const override { return kEquipmentState; }
+    // KEY_GAMING_A continues the game.
+    bool HandleScreenKey(int key, int& targetState) override;
+
+    // The group shown on the next entry; its name (the text of its name dialog) goes into the
+    // title bar when the group and the dialog exist.
+    void SetGroup(const Logic::ID& groupId);
+    const Logic::ID& CurrentGroup() const { return currentGroup; }
+    ItemScreenContent& GetContent() const;
+
+private:
+    EquipmentStory story;
+    Logic::ID currentGroup;
+};
+
+} // namespace Echowood::UI

@@ -1,0 +1,376 @@
+#include "ui/equipment/EquipmentScreens.h"
+
+#include "Dirs.h"
+#include "TestScreens.h"
+#include "UiRig.h"
+#include "kiln/input/KeyCodes.h"
+#include "logic/CharacterEquipmentManager.h"
+#include "logic/CharacterObjectManager.h"
+#include "logic/PlayManager.h"
+#include "ui/equipment/EquipmentScreen.h"
+#include "ui/equipment/ItemScreen.h"
+#include "ui/equipment/ItemScreenContent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Echowood::AppState;
+using Echowood::Logic::ID;
+using Echowood::UI::EquipmentScreen;
+using Echowood::UI::EquipmentScreenContent;
+using Echowood::UI::ItemScreen;
+using Echowood::UI::ItemScreenContent;
+using Echowood::UI::PaneHotkeys;
+using Strings = std::vector<std::string>;
+
+constexpr int kPlayScreen = 13;
+constexpr int kGameMenuScreen = 28;
+constexpr int kItemState = ItemScreen::kState;
+constexpr int kEquipmentState = EquipmentScreen::kState;
+
+// One object of the fixture's story file.
+std::string Object(const std::string& id, const std::string& name, const std::string& image,
+                   const std::string& listImage, const std::string& extra) {
+    return "<character_object><id>" + id + "</id><name>" + name + "</name><image>" + image +
+           "</image><list_image>" + listImage + "</list_image><list_description>d_" + name +
+           "</list_description><inactive_description>d_" + name + "_desc</inactive_description>" + extra +
+           "</character_object>";
+}
+
+std::string Group(const std::string& id, const std::string& name, const std::string& nameDialog,
+                  const std::string& objects) {
+    return "<character_object_group><name>" + name + "</name><id>" + id + "</id><list_description>" +
+           nameDialog + "</list_description>" + objects + "</character_object_group>";
+}
+
+// Records whether the play manager asked the play screen to offer its choices again.
+struct ResumeRecorder : Echowood::Logic::PlayScreenView {
+    void ShowStoryLayout() override {}
+    void ShowMapLayout() override {}
+    void ShowInteractionsPane() override {}
+    void RequestResume() override { ++requests; }
+    void SetSpeakTitleOnEnter(bool) override {}
+    int requests = 0;
+};
+
+// The equipment and item screens on a small story of their own: a lamp in the group "tools" with
+// both scripts and state sounds; seven numbered objects in "row", each with its own pictures
+// (items/big_N.png 40 × 40, items/small_N.png 20 × 20); a vial in "glass", whose name dialog the
+// catalogue lacks; a flag in "hidden". Test screens stand in for the play screen and the in-game
+// menu. The player holds nothing until a test adds it.
+class EquipmentTest : public testing::Test {
+protected:
+    EquipmentTest()
+        : rig({"Equipment_screen/title", "Item_Screen/title", "Help/EquipmentScreen", "Help/ItemScreen",
+               "Universal_screen/back", "Play_screen/title", "Game_menu_screen/title"}) {
+        std::string rows;
+        std::vector<std::string> dialogs = {"d_tools",    "d_row",  "d_hidden",    "d_lamp", "d_lamp_desc",
+                                            "d_lamp_lit", "d_vial", "d_vial_desc", "d_flag", "d_flag_desc"};
+        for (int n = 1; n <= 7; ++n) {
+            const std::string number = std::to_string(n);
+            rows += Object("o_" + number, "thing" + number, "items/big_" + number + ".png",
+                           "items/small_" + number + ".png", "");
+            dialogs.push_back("d_thing" + number);
+            dialogs.push_back("d_thing" + number + "_desc");
+            rig.Png("plot/res/items/big_" + number + ".png", 40, 40);
+            rig.Png("plot/res/items/small_" + number + ".png", 20, 20);
+        }
+        const std::string lamp =
+            Object("o_lamp", "lamp", "items/lamp.png", "items/lamp_small.png",
+                   "<active_description>d_lamp_lit</active_description>"
+                   "<activation_lua_script>scripts/lamp_on.lua</activation_lua_script>"
+                   "<deactivation_lua_script>scripts/lamp_off.lua</deactivation_lua_script>"
+                   "<activation_sound>s_lamp_on</activation_sound><deactivation_sound>s_lamp_off</"
+                   "deactivation_sound>");
+        rig.Png("plot/res/items/lamp.png", 50, 40);
+        rig.Png("plot/res/items/lamp_small.png", 25, 20);
+        rig.Write("plot/plot/character_object_group_list.xml",
+                  "<character_object_group_list>" +
+                      Group("g_glass", "glass", "d_missing", Object("o_vial", "vial", "", "", "")) +
+                      Group("g_hidden", "hidden", "d_hidden", Object("o_flag", "flag", "", "", "")) +
+                      Group("g_row", "row", "d_row", rows) + Group("g_tools", "tools", "d_tools", lamp) +
+                      "</character_object_group_list>");
+        rig.Write("plot/res/scripts/lamp_on.lua", "AG():ActivateItem(\"tools\", \"lamp\")\n");
+        rig.Write("plot/res/scripts/lamp_off.lua", "AG():DeactivateItem(\"tools\", \"lamp\")\n");
+        std::string list = "<dialog_list>";
+        for (const std::string& dialog : dialogs) {
+            list +=
+                "<dialog><id>" + dialog + "</id><generic><file>" + dialog + ".wav</file></generic></dialog>";
+            TestContent::WriteWav(rig.content.Path() / "data/plot/dialogs" / (dialog + ".wav"),
+                                  TestContent::Frames(40), 900);
+            rig.Write("plot/res/" + dialog + ".txt", "Text of " + dialog);
+        }
+        rig.Write("plot/plot/dialog_list.xml", list + "</dialog_list>");
+        std::string sounds = "<sound_list>";
+        for (const char* sound : {"s_lamp_on", "s_lamp_off"}) {
+            sounds += std::string("<sound><id>") + sound + "</id><generic><file>" + sound +
+                      ".wav</file></generic></sound>";
+            TestContent::WriteWav(rig.content.Path() / "data/plot/dialogs" / (std::string(sound) + ".wav"),
+                                  TestContent::Frames(40), 700);
+        }
+        rig.Write("plot/plot/object_sound_list.xml", sounds + "</sound_list>");
+        std::string sfx = "<ui_sfx_list>";
+        for (const char* ding :
+             {"ding_select", "ding_up", "ding_down", "ding_enter", "ding_back", "character_object_unfold"}) {
+            sfx += std::string("<sound><id>ui_sfx/") + ding + "</id><generic><file>" + ding +
+                   ".wav</file></generic></sound>";
+            TestContent::WriteWav(rig.content.Path() / "data/res/sfx" / (std::string(ding) + ".wav"),
+                                  TestContent::Frames(30), 100);
+        }
+        rig.Write("res/res/xml/ui_sfx_list.xml", sfx + "</ui_sfx_list>");
+        for (const char* picture : {"normal_menu_item_b.png", "highlighted_menu_item_b.png"}) {
+            rig.Png(std::string("res/res/images/menu/") + picture, 300, 40);
+        }
+        rig.Png("res/res/images/backgrounds/softkeys_b.png", 768, 70);
+        rig.Png("res/res/images/backgrounds/character_object_title.png", 700, 36);
+        rig.Png("res/res/images/scroll/left_arrow.png", 16, 30);
+        rig.Png("res/res/images/scroll/right_arrow.png", 16, 30);
+
+        UiTest::ScreenSpec play;
+        play.title = "Play_screen/title";
+        play.keepsMusic = true;
+        UiTest::ScreenSpec gameMenu;
+        gameMenu.title = "Game_menu_screen/title";
+        gameMenu.items = {{"Universal_screen/back", AppState::kPlay}};
+        gameMenu.backTarget = AppState::kPlay;
+        gameMenu.keepsMusic = true;
+        rig.Start([this, play, gameMenu](Echowood::UI::UIManager& manager) {
+            manager.AddScreen(kPlayScreen, std::make_unique<UiTest::TestScreen>(manager, play));
+            manager.AddScreen(kGameMenuScreen, std::make_unique<UiTest::TestScreen>(manager, gameMenu));
+            Echowood::UI::AddEquipmentScreens(
+                manager, {rig.story.characterObjects, rig.story.gameState, rig.story.ag});
+        });
+        rig.story.characterObjects.LoadFile(Echowood::PLOT_ROOT + "plot/character_object_group_list.xml");
+        Echowood::Logic::PlayViews views;
+        views.playScreen = &resume;
+        rig.playManager.SetViews(views);
+    }
+
+    Echowood::Logic::CharacterEquipmentManager& Held() { return rig.story.gameState.Equipment(); }
+    void Hold(const std::string& group, const Strings& objects) {
+        for (const std::string& object : objects) {
+            Held().AddItem(ID::FromUtf8(group), ID::FromUtf8(object));
+        }
+    }
+    EquipmentScreen& Equipment() {
+        return static_cast<EquipmentScreen&>(*rig.ui.GetScreen(EquipmentScreen::kScreenNumber));
+    }
+    ItemScreen& Items() { return static_cast<ItemScreen&>(*rig.ui.GetScreen(ItemScreen::kScreenNumber)); }
+    const ItemScreenContent& ItemContent() { return Items().GetContent(); }
+    // Into the play screen (or the in-game menu, through the play screen), ready to open the
+    // equipment.
+    void Reach(int state) {
+        ASSERT_TRUE(rig.EnterMainMenu());
+        ASSERT_TRUE(rig.Go(AppState::kPlay));
+        if (state != AppState::kPlay) {
+            ASSERT_TRUE(rig.Go(state));
+        }
+        ASSERT_TRUE(rig.Settle());
+        rig.heard.Clear();
+    }
+    // What was heard since the last call, music left out, once all was said.
+    Strings Heard() {
+        EXPECT_TRUE(rig.Settle());
+        rig.Run(0.2);
+        Strings heard;
+        for (const std::string& entry : rig.heard.entries) {
+            if (entry.compare(0, 6, "music ") != 0) {
+                heard.push_back(entry);
+            }
+        }
+        rig.heard.Clear();
+        return heard;
+    }
+    void Press(int key) { rig.Key(key); }
+    bool Enter(int state) { return rig.Go(state); }
+    void Choose() {
+        rig.Key(Kiln::KEY_SELECT);
+        ASSERT_TRUE(rig.RunUntil([this] { return !rig.ui.IsFading(); }));
+        rig.Run(0.1);
+        ASSERT_TRUE(rig.RunUntil([this] { return !rig.ui.IsFading(); }));
+    }
+
+    UiTest::UiRig rig;
+    ResumeRecorder resume;
+};
+
+TEST_F(EquipmentTest, OpenedFromThePlayScreenUnfoldsFromTheInGameMenuItDoesNot) {
+    Hold("g_tools", {"o_lamp"});
+    Hold("g_row", {"o_1"});
+    Reach(AppState::kPlay);
+    ASSERT_TRUE(Enter(kEquipmentState));
+    // The unfolding starts with the title, which the speech channel takes up on the next update.
+    EXPECT_EQ(Heard(), (Strings{"ui ui_sfx/character_object_unfold", "speech Equipment_screen/title",
+                                "speech d_row"}));
+    EXPECT_EQ(Equipment().GetContent().BackState(), AppState::kPlay);
+
+    Press(Kiln::KEY_ESCAPE);
+    ASSERT_TRUE(
+        rig.RunUntil([this] { return rig.appState.Current() == AppState::kPlay && !rig.ui.IsFading(); }));
+    ASSERT_TRUE(Enter(AppState::kGameMenu));
+    rig.Settle();
+    rig.heard.Clear();
+    ASSERT_TRUE(Enter(kEquipmentState));
+    EXPECT_EQ(Heard(), (Strings{"speech Equipment_screen/title", "speech d_row"}));
+    EXPECT_EQ(Equipment().GetContent().BackState(), AppState::kGameMenu);
+}
+
+TEST_F(EquipmentTest, BackFromAGroupKeepsTheSelectionWithoutUnfolding) {
+    Hold("g_tools", {"o_lamp"});
+    Hold("g_row", {"o_1"});
+    Reach(AppState::kPlay);
+    ASSERT_TRUE(Enter(kEquipmentState));
+    Heard();
+    Press(Kiln::KEY_DOWN); // from the row to the tools
+    Heard();
+    Choose();
+    EXPECT_EQ(rig.appState.Current(), kItemState);
+    EXPECT_EQ(Items().CurrentGroup(), ID(u"g_tools"));
+    EXPECT_EQ(Items().Title()->Text(), u"Text of d_tools");
+    EXPECT_EQ(ItemContent().ObjectTitle().Text(), u"Text of d_lamp");
+    EXPECT_EQ(Heard(), (Strings{"ui ui_sfx/ding_enter", "speech Item_Screen/title", "speech d_lamp",
+                                "speech d_lamp_desc"}));
+
+    Press(Kiln::KEY_ESCAPE);
+    ASSERT_TRUE(
+        rig.RunUntil([this] { return rig.appState.Current() == kEquipmentState && !rig.ui.IsFading(); }));
+    EXPECT_EQ(Heard(), (Strings{"ui ui_sfx/ding_back", "speech Equipment_screen/title", "speech d_tools"}));
+    EXPECT_EQ(Equipment().GetContent().Menu().SelectedIndex(), 1);
+    EXPECT_EQ(Equipment().GetContent().BackState(), AppState::kPlay);
+    EXPECT_FALSE(Items().CurrentGroup().IsValid());
+    // Nothing was used: the story is not asked to react.
+    EXPECT_EQ(resume.requests, 0);
+}
+
+TEST_F(EquipmentTest, AGroupOfOneRefusesBothEndsAndSpeaksTheObjectAgain) {
+    Hold("g_tools", {"o_lamp"});
+    Reach(AppState::kGameMenu);
+    ASSERT_TRUE(Enter(kEquipmentState));
+    Choose();
+    ASSERT_EQ(rig.appState.Current(), kItemState);
+    Heard();
+    struct Case {
+        int key;
+        std::string ding;
+    };
+    for (const Case& refused :
+         {Case{Kiln::KEY_RIGHT, "ui ui_sfx/ding_down"}, Case{Kiln::KEY_LEFT, "ui ui_sfx/ding_up"}}) {
+        Press(refused.key);
+        EXPECT_EQ(Heard(), (Strings{refused.ding, "speech d_lamp", "speech d_lamp_desc"})) << refused.key;
+        EXPECT_EQ(ItemContent().Objects().CurrentIndex(), 0);
+        EXPECT_FALSE(ItemContent().Strip().ShowsLeft());
+        EXPECT_FALSE(ItemContent().Strip().ShowsRight());
+    }
+}
+
+TEST_F(EquipmentTest, SevenObjectsShowFiveAroundTheCurrentOne) {
+    Hold("g_row", {"o_1", "o_2", "o_3", "o_4", "o_5", "o_6", "o_7"});
+    Reach(AppState::kPlay);
+    ASSERT_TRUE(Enter(kEquipmentState));
+    Choose();
+    ASSERT_EQ(rig.appState.Current(), kItemState);
+    const auto files = [this] {
+        Strings names;
+        const auto& strip = ItemContent().Strip();
+        for (int index = 0; index < strip.PictureCount(); ++index) {
+            const std::string& file = strip.PictureAt(index).File();
+            names.push_back(file.substr(file.rfind('/') + 1));
+        }
+        return names;
+    };
+    EXPECT_EQ(files(), (Strings{"big_1.png", "small_2.png", "small_3.png", "small_4.png", "small_5.png"}));
+    EXPECT_FALSE(ItemContent().Strip().ShowsLeft());
+    EXPECT_TRUE(ItemContent().Strip().ShowsRight());
+    for (int step = 0; step < 4; ++step) {
+        Press(Kiln::KEY_RIGHT);
+    }
+    EXPECT_EQ(files(), (Strings{"small_1.png", "small_2.png", "small_3.png", "small_4.png", "big_5.png"}));
+    Heard();
+    Press(Kiln::KEY_RIGHT);
+    EXPECT_EQ(Heard(), (Strings{"ui ui_sfx/ding_select", "speech d_thing6", "speech d_thing6_desc"}));
+    EXPECT_EQ(files(), (Strings{"small_2.png", "small_3.png", "small_4.png", "small_5.png", "big_6.png"}));
+    EXPECT_TRUE(ItemContent().Strip().ShowsLeft());
+    EXPECT_TRUE(ItemContent().Strip().ShowsRight());
+    EXPECT_EQ(ItemContent().Objects().FirstVisible(), 1);
+
+    // Between arrows of 16 pixels in a strip of 240: room 188 for four pictures of 20 and one of
+    // 40, each with its gap of 3 (135 pixels), so the first starts 16 + 10 + 28 in; centred
+    // vertically in the strip's 60 pixels.
+    const auto& strip = ItemContent().Strip();
+    const Kiln::Rect& area = strip.Area();
+    EXPECT_EQ(area.width, 240);
+    int x = area.x + 54;
+    for (int index = 0; index < strip.PictureCount(); ++index) {
+        const Kiln::Rect& placed = strip.PictureAt(index).Area();
+        EXPECT_EQ(placed.x, x) << index;
+        EXPECT_EQ(placed.y, area.y + 30 - placed.height / 2) << index;
+        x += placed.width + 3;
+    }
+}
+
+TEST_F(EquipmentTest, UsingAnObjectRunsItsScriptAndSpeaksItsNewState) {
+    Hold("g_tools", {"o_lamp"});
+    Hold("g_row", {"o_1"});
+    Reach(AppState::kPlay);
+    ASSERT_TRUE(Enter(kEquipmentState));
+    Press(Kiln::KEY_DOWN);
+    Choose();
+    ASSERT_EQ(rig.appState.Current(), kItemState);
+    Heard();
+    EXPECT_EQ(Items().Hotkeys()->Hotkey(PaneHotkeys::kLeft), PaneHotkeys::Activate);
+    EXPECT_EQ(ItemContent().Strip().PictureAt(0).OverlayFile(), "");
+
+    Press(Kiln::KEY_SELECT);
+    const auto* lamp = rig.story.characterObjects.FindObject(ID(u"o_lamp"), ID(u"g_tools"));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_TRUE(lamp->IsActive());
+    EXPECT_EQ(Items().Hotkeys()->Hotkey(PaneHotkeys::kLeft), PaneHotkeys::Deactivate);
+    EXPECT_EQ(ItemContent().Strip().PictureAt(0).OverlayFile(), ItemScreenContent::BigMask());
+    // The sound of what using it would now do, then what it is like now.
+    EXPECT_EQ(Heard(), (Strings{"speech s_lamp_off", "speech d_lamp_lit"}));
+    EXPECT_FALSE(Held().IsScriptLocked());
+    ASSERT_EQ(ItemContent().Description().Flow().PageCount(), 1);
+    EXPECT_FALSE(ItemContent().Description().Flow().Paragraphs().empty());
+
+    // The left soft key uses it too: the lamp goes out again.
+    Press(Kiln::KEY_LSOFT);
+    EXPECT_FALSE(lamp->IsActive());
+    EXPECT_EQ(Items().Hotkeys()->Hotkey(PaneHotkeys::kLeft), PaneHotkeys::Activate);
+    EXPECT_EQ(ItemContent().Strip().PictureAt(0).OverlayFile(), "");
+    EXPECT_EQ(Heard(), (Strings{"speech s_lamp_on", "speech d_lamp_desc"}));
+
+    // Back at the play screen the story is asked to offer its choices again.
+    EXPECT_EQ(resume.requests, 0);
+    Press(Kiln::KEY_ESCAPE);
+    ASSERT_TRUE(
+        rig.RunUntil([this] { return rig.appState.Current() == kEquipmentState && !rig.ui.IsFading(); }));
+    EXPECT_EQ(resume.requests, 1);
+}
+
+TEST_F(EquipmentTest, HiddenAndEmptiedGroupsAreNotListed) {
+    Hold("g_hidden", {"o_flag"});
+    Hold("g_glass", {"o_vial"});
+    Hold("g_row", {"o_1"});
+    Reach(AppState::kPlay);
+    ASSERT_TRUE(Enter(kEquipmentState));
+    const EquipmentScreenContent& content = Equipment().GetContent();
+    EXPECT_EQ(content.GroupIds(), (std::vector<ID>{ID(u"g_glass"), ID(u"g_row")}));
+    ASSERT_GE(content.Menu().Items().size(), 2u);
+    EXPECT_EQ(content.Menu().Items()[0].text, EquipmentScreenContent::kEmptyNameDialog);
+    EXPECT_EQ(content.Menu().Items()[1].text, u"Text of d_row");
+    // The group without its name dialog is silent.
+    EXPECT_EQ(Heard(), (Strings{"ui ui_sfx/character_object_unfold", "speech Equipment_screen/title"}));
+
+    Press(Kiln::KEY_ESCAPE);
+    ASSERT_TRUE(
+        rig.RunUntil([this] { return rig.appState.Current() == AppState::kPlay && !rig.ui.IsFading(); }));
+    Held().RemoveItem(ID(u"g_row"), ID(u"o_1"));
+    ASSERT_TRUE(Enter(kEquipmentState));
+    EXPECT_EQ(content.GroupIds(), (std::vector<ID>{ID(u"g_glass")}));
+}
+
+} // namespace
