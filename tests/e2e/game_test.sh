@@ -124,6 +124,34 @@ damaged_profiles)
     e2e_key alt+F4
     expect_exit
     ;;
+console)
+    # The developer console as a player who cannot see it meets it. Back-quote opens it with its
+    # sound, just as a new game begins: the story stands still (nothing new is said) while the
+    # keys go to the console, "help" prints its lines on standard error, and back-quote again
+    # closes it with its sound and the story begins.
+    e2e_data "$folder"
+    to_main_menu -- --seed 1
+    e2e_wait_heard speech Menu_screen/menu/new_game
+    e2e_key Return grave
+    e2e_wait_heard ui ui_sfx/console_open
+    e2e_key h e l p Return
+    for ((i = 0; i < 200; i++)); do
+        grep -qF "9. timeskew skew: set time skew" "$folder/game.out" && break
+        sleep 0.05
+    done
+    grep -qF "> help" "$folder/game.out" || e2e_fail "the typed line is not on standard error"
+    grep -qF "1. assets: show managed assets" "$folder/game.out" || e2e_fail "no help lines on standard error"
+    grep -qF "9. timeskew skew: set time skew" "$folder/game.out" || e2e_fail "the help lines stop short"
+    sleep 1
+    said=$(awk -F '\t' -v from="$E2E_MARK" 'NR > from && $2 == "speech"' "$folder/trace.txt")
+    [ -z "$said" ] || e2e_fail "the story went on while the console was open: $said"
+    e2e_key grave
+    e2e_wait_heard ui ui_sfx/console_close
+    e2e_wait_heard speech harbour/nar_intro 60
+    wait_choices
+    e2e_key alt+F4
+    expect_exit
+    ;;
 missing_plot)
     # Every archive but the story's own: the interface works, the story is empty.
     mkdir -p "$folder/data/plot" "$folder/data/res"
