@@ -64,7 +64,9 @@ struct Heard {
     int durationMs = -1; // -1 for a module, which never ends
 };
 
-// kilnplay's account of ARCHIVE.pak:NAME, rendering `seconds` of it (looped) to `out`.
+// kilnplay's account of ARCHIVE.pak:NAME, rendering `seconds` of it (looped) to `out`. Only its
+// standard output is read: the line that describes the sound; its report of the file written goes
+// to standard error and, unbuffered, would arrive first.
 Heard Play(const std::string& archive, const std::string& name, int seconds, const std::string& out) {
     Heard heard;
     const char* kilnplay = std::getenv("KILNPLAY");
@@ -73,7 +75,7 @@ Heard Play(const std::string& archive, const std::string& name, int seconds, con
     }
     const std::string file = (Walkthroughs::DataFolder() / (archive + ".pak")).string() + ":" + name;
     const std::string text = Output("'" + std::string(kilnplay) + "' '" + file + "' --out '" + out +
-                                    "' --loop " + std::to_string(seconds) + " 2>&1");
+                                    "' --loop " + std::to_string(seconds) + " 2>/dev/null");
     const size_t hz = text.find(" Hz");
     const size_t comma = text.rfind(", ", hz);
     if (hz == std::string::npos || comma == std::string::npos) {
