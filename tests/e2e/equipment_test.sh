@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The equipment by keys on the demo: after the choices that bring Tobin's lantern, the equipment
+# key opens the equipment from the play screen (its title and the unfolding sound), Down and
+# Return enter the tools, a refused step speaks the lantern again, Return lights it (its state sound, then how
+# it is now), and Back twice returns to the play screen, which offers its choices again.
+# Usage: equipment_test.sh GAME    (E2E_DATA names the demo's data/ folder)
+source "$(dirname "$0")/harness.sh"
+
+e2e_init "$1"
+[ -d "${E2E_DATA:-}/plot" ] || { echo "SKIP: no demo data in ${E2E_DATA:-(unset)}"; exit 77; }
+folder=$E2E_TMP/game
+
+# Cuts short what is said (Escape does nothing else on the play screen) until choices are offered.
+wait_choices() {
+    local i
+    for ((i = 0; i < 240; i++)); do
+        [ -n "$(e2e_trace_find ui ui_sfx/interaction_ding_select)" ] && break
+        e2e_key Escape
+        sleep 0.5
+    done
+    e2e_wait_heard ui ui_sfx/interaction_ding_select 5
+}
+
+e2e_data "$folder"
+e2e_start "$folder" -- --seed 1
+e2e_wait_window
+e2e_wait_heard screen 2 60
+e2e_press Return state 9
+e2e_wait_heard speech Menu_screen/title
+e2e_press Return state 0
+e2e_wait_heard screen 13
+# With this seed these choices lead down to the slip, where Tobin gives the lantern.
+for choice in 1 2 2 2 1 2 2 2 1 2 1 2 3; do
+    wait_choices
+    for ((i = 1; i < choice; i++)); do
+        e2e_press Down ui ui_sfx/interaction_ding_select
+    done
+    e2e_key Return
+done
+wait_choices
+
+e2e_press c screen 14
+e2e_wait_heard ui ui_sfx/character_object_unfold
+e2e_wait_heard speech Equipment_screen/title
+# The groups in their order: the glass (Orla's ember) before the tools.
+e2e_wait_heard speech items/nar_group_glass
+e2e_press Down speech items/nar_group_tools
+e2e_press Return screen 15
+e2e_wait_heard speech Item_Screen/title
+e2e_wait_heard speech items/nar_lantern
+e2e_press Left ui ui_sfx/ding_up
+e2e_wait_heard speech items/nar_lantern
+e2e_press Return speech obj/lantern_off
+e2e_wait_heard speech items/nar_lantern_lit
+e2e_press Escape screen 14
+e2e_heard ui ui_sfx/character_object_unfold && e2e_fail "the unfolding sound played again on return"
+e2e_wait_heard speech items/nar_group_tools
+e2e_press Escape screen 13
+wait_choices
+e2e_key alt+F4
+e2e_wait_exit 30
+[ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "exit code $E2E_EXIT_CODE, expected 0"
+echo "PASS: equipment"
