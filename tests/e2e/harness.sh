@@ -108,6 +108,13 @@ e2e_start() {
     local environment=(DISPLAY="$E2E_DISPLAY" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=disk
                        SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0 XDG_DATA_HOME="$E2E_FOLDER/home"
                        LSAN_OPTIONS="suppressions=$E2E_HARNESS_DIR/lsan.supp:print_suppressions=0")
+    # Mesa unloads its software driver when the window closes, and what the driver keeps until
+    # then would be reported from an unknown module that lsan.supp cannot name: loaded from the
+    # start, it stays, and its allocations keep the driver's name.
+    local driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+    if [ -f "$driver" ]; then
+        environment+=(LD_PRELOAD="$driver" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0")
+    fi
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do
         environment+=("$1")
         shift
