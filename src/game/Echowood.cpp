@@ -8,6 +8,8 @@
 #include "kiln/vfs/Vfs.h"
 #include "logic/PlayViews.h"
 #include "ui/equipment/EquipmentScreens.h"
+#include "ui/map/MapScreens.h"
+#include "ui/map/PaneMap.h"
 #include "ui/play/PlayScreen.h"
 
 #include "ui/screens/MenuScreens.h"
@@ -61,6 +63,7 @@ Echowood::~Echowood() {
 void Echowood::BuildScreens(UI::UIManager& manager) {
     UI::AddMenuScreens(manager);
     UI::AddEquipmentScreens(manager, {story.characterObjects, story.gameState, story.ag});
+    UI::AddMapScreens(manager);
     manager.AddScreen(UI::PlayScreen::kScreenNumber, std::make_unique<UI::PlayScreen>(manager));
 }
 
@@ -123,6 +126,9 @@ void Echowood::ConnectViews() {
     }
     if (Logic::EndGameView* endGame = UI::FindEndGameView(uiManager)) {
         views.endGame = endGame;
+    }
+    if (UI::PaneMap* map = UI::FindPaneMap(uiManager)) {
+        views.map = map;
     }
     story.playManager.SetViews(views);
 }

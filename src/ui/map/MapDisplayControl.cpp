@@ -187,6 +187,7 @@ void MapDisplayControl::SetPath(int ax, int ay, int bx, int by) {
     stepDeltaX = stepCount > 0 ? (bx - ax) / static_cast<double>(stepCount) : 0;
     stepDeltaY = stepCount > 0 ? (by - ay) / static_cast<double>(stepCount) : 0;
     stepsShown = 0;
+    pathProgress = 0;
 }
 
 void MapDisplayControl::SetPathProgress(double progress) {
@@ -194,6 +195,7 @@ void MapDisplayControl::SetPathProgress(double progress) {
         return;
     }
     const double t = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    pathProgress = t;
     stepsShown = static_cast<int>(std::floor(stepCount * t));
     CentreOn(pathStartX + t * (pathEndX - pathStartX), pathStartY + t * (pathEndY - pathStartY));
 }

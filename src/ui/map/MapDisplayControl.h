@@ -82,6 +82,8 @@ public:
     int StepCount() const { return pathShown ? stepCount : 0; }
     // Steps drawn: 0 up to and including this index; -1 without a journey.
     int StepsShown() const { return pathShown ? stepsShown : -1; }
+    bool HasPath() const { return pathShown; }
+    double PathProgress() const { return pathProgress; }
 
 private:
     void Clamp();
@@ -110,6 +112,7 @@ private:
     double stepDeltaX = 0;
     double stepDeltaY = 0;
     int stepsShown = 0;
+    double pathProgress = 0; // as last set, 0 to 1
 };
 
 } // namespace Echowood::UI

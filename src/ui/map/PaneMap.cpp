@@ -83,7 +83,12 @@ void PaneMap::SetArea(const Kiln::Rect& newArea) {
     Place(newArea);
     display.SetArea(newArea);
     buttons.SetArea(newArea);
-    CentreOnCurrent();
+    // During a journey the view follows the traveller, not the place last marked.
+    if (display.HasPath()) {
+        display.SetPathProgress(display.PathProgress());
+    } else {
+        CentreOnCurrent();
+    }
     ShowArrows();
 }
 

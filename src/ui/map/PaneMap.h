@@ -44,7 +44,8 @@ public:
     void SetPathProgress(float progress) override;
     void ResetPath() override;
 
-    // Lays out the map and its arrows and centres on the current place again.
+    // Lays out the map and its arrows and centres again: on the journey's point reached while
+    // one is shown, otherwise on the current place.
     void SetArea(const Kiln::Rect& newArea) override;
     void Render(Kiln::GfxContext& context) override;
     void Update(float seconds) override;

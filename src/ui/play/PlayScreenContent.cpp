@@ -11,6 +11,8 @@
 #include "ui/Profiles.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
+#include "ui/map/MapScreens.h"
+#include "ui/map/PaneMap.h"
 #include "ui/play/PlayScreen.h"
 
 namespace Echowood::UI {
@@ -73,6 +75,12 @@ void PlayScreenContent::Layout() {
     if (showMap) {
         const int mapHeight = (showLog || showInteractions) ? rest.height / 3 * 2 : rest.height;
         mapArea = {rest.x, rest.y, rest.width, mapHeight};
+        // The journey is watched, not steered: no arrows, no keys or drags.
+        if (PaneMap* map = FindPaneMap(manager)) {
+            map->SetEnabled(false);
+            map->SetArrowsShown(false);
+            map->SetArea(mapArea);
+        }
         rest.y += mapHeight;
         rest.height -= mapHeight;
     }
@@ -153,6 +161,11 @@ void PlayScreenContent::Update(float seconds) {
 
 void PlayScreenContent::Render(Kiln::GfxContext& context) {
     UniversalUiControl::Render(context);
+    if (showMap) {
+        if (PaneMap* map = FindPaneMap(manager)) {
+            map->Render(context);
+        }
+    }
     if (showLog) {
         log.Render(context);
     }

@@ -6,6 +6,10 @@
 #include "ui/map/MapLocalScreen.h"
 #include "ui/map/MapScreen.h"
 #include "ui/map/PaneMap.h"
+#include "ui/play/PlayScreen.h"
+#include "ui/play/PlayScreenContent.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -57,11 +61,11 @@ const char kGlobal[] = R"(<map>
   </location_list>
 </map>)";
 
-// The two map screens on the small story, with test screens standing in for the play screen
-// and the in-game menu.
+// The two map screens on the small story, with a test screen standing in for the in-game menu and
+// another for the play screen, or the play screen itself.
 class MapScreensTest : public testing::Test {
 protected:
-    MapScreensTest()
+    explicit MapScreensTest(bool realPlayScreen = false)
         : rig({"Play/title", "Game_menu_screen/title", "Map_screen/map_global", "Map_screen/map_scene",
                "Help/GlobalMapScreen", "Help/LocalMapScreen"}) {
         TestContent::TempFolder story;
@@ -99,11 +103,19 @@ protected:
         UiTest::ScreenSpec gameMenu{
             "Game_menu_screen/title", "", {{"Universal_screen/back", AppState::kPlay}}, AppState::kPlay};
         gameMenu.keepsMusic = true;
-        rig.Start([play, gameMenu](Echowood::UI::UIManager& manager) {
+        rig.Start([play, gameMenu, realPlayScreen](Echowood::UI::UIManager& manager) {
             UiTest::Screens({{13, play}, {28, gameMenu}})(manager);
             Echowood::UI::AddMapScreens(manager);
+            if (realPlayScreen) {
+                manager.AddScreen(Echowood::UI::PlayScreen::kScreenNumber,
+                                  std::make_unique<Echowood::UI::PlayScreen>(manager));
+            }
         });
         Echowood::Logic::PlayViews views;
+        if (realPlayScreen) {
+            static_cast<Echowood::UI::PlayScreen*>(rig.ui.GetScreen(Echowood::UI::PlayScreen::kScreenNumber))
+                ->AddViews(views);
+        }
         views.map = Echowood::UI::FindPaneMap(rig.ui);
         rig.playManager.SetViews(views);
     }
@@ -223,6 +235,53 @@ TEST_F(MapScreensTest, SelectWalksThePlacesFromWhereThePlayerIsOutward) {
     rig.heard.Clear();
     Press(Kiln::KEY_SELECT);
     EXPECT_EQ(rig.heard.Of("speech"), (Strings{"d_title_clearing"}));
+}
+
+class JourneyTest : public MapScreensTest {
+protected:
+    JourneyTest() : MapScreensTest(true) {}
+};
+
+TEST_F(JourneyTest, ThePlayScreenShowsTheJourneyWithoutArrowsAndTheMapsStillMove) {
+    StartNewGame();
+    ASSERT_TRUE(rig.RunUntil([this] { return rig.playManager.IsWaitingForChoice(); }, 10));
+    const auto& offered = rig.playManager.Offered();
+    const auto walk = std::find(offered.begin(), offered.end(), Echowood::Logic::ID(u"i_walk"));
+    ASSERT_NE(walk, offered.end());
+    rig.playManager.ChooseInteraction(static_cast<int>(walk - offered.begin()));
+
+    // From the clearing to the path, while the walk is told.
+    ASSERT_TRUE(rig.RunUntil([this] { return Pane().Display().HasPath(); }));
+    auto& play = static_cast<Echowood::UI::PlayScreen&>(*rig.ui.CurrentScreen());
+    EXPECT_TRUE(play.GetContent().ShowsMap());
+    EXPECT_EQ(Pane().Area(), play.GetContent().MapArea());
+    EXPECT_FALSE(Pane().AreArrowsShown());
+    EXPECT_FALSE(Pane().IsEnabled());
+    // The view follows the traveller east as the walk is told. The rig leaves the play manager's
+    // clock to the test: it runs here as the game runs it, after the interface and the sound.
+    const double start = Pane().Display().OffsetX();
+    double furthest = start;
+    double progress = 0;
+    ASSERT_TRUE(rig.RunUntil(
+        [&] {
+            if (!Pane().Display().HasPath()) {
+                return true;
+            }
+            rig.playManager.Update(Kiln::kFixedOne / 60);
+            furthest = std::max(furthest, Pane().Display().OffsetX());
+            progress = std::max(progress, Pane().Display().PathProgress());
+            return false;
+        },
+        10));
+    EXPECT_GT(progress, 0.5);
+    EXPECT_GT(furthest, start);
+    EXPECT_FALSE(play.GetContent().ShowsMap());
+
+    // The local map has its arrows and keys back, and the player is on the path now.
+    ASSERT_TRUE(rig.Go(kLocalMap));
+    EXPECT_TRUE(Pane().AreArrowsShown());
+    EXPECT_TRUE(Pane().IsEnabled());
+    EXPECT_EQ(Pane().PlacesByDistance().front().location, Echowood::Logic::ID(u"l_path"));
 }
 
 } // namespace

@@ -218,6 +218,10 @@ TEST_F(PaneMapTest, TheJourneyDrawsItsStepsAndFollowsTheTraveller) {
         EXPECT_DOUBLE_EQ(pane->Display().OffsetX(), step.offsetX) << step.progress;
         EXPECT_DOUBLE_EQ(pane->Display().OffsetY(), 150) << step.progress;
     }
+    // Laid out again mid-way (the play screen shows the journey), the view stays on the traveller.
+    pane->SetPathProgress(0.5f);
+    pane->SetArea(kView);
+    EXPECT_DOUBLE_EQ(pane->Display().OffsetX(), 500);
     pane->ResetPath();
     EXPECT_EQ(pane->Display().StepsShown(), -1);
 }
