@@ -100,6 +100,8 @@ void EquipmentScreenContent::OnKeyDown(int key) {
 
 void EquipmentScreenContent::OnTouchDown(int x, int y) {
     if (menu.HitTest(x, y)) {
+        // Taken here: as a tap it would also reach the gestures and choose a second time.
+        manager.MarkTouchConsumed();
         OnKeyDown(Kiln::KEY_SELECT);
     }
 }

@@ -118,16 +118,13 @@ void ItemScreenContent::OnKeyDown(int key) {
 }
 
 void ItemScreenContent::OnTouchDown(int x, int y) {
-    switch (strip.ArrowAt(x, y)) {
-    case PaneItem::Arrow::Left:
-        OnKeyDown(Kiln::KEY_LEFT);
-        break;
-    case PaneItem::Arrow::Right:
-        OnKeyDown(Kiln::KEY_RIGHT);
-        break;
-    case PaneItem::Arrow::None:
-        break;
+    const PaneItem::Arrow arrow = strip.ArrowAt(x, y);
+    if (arrow == PaneItem::Arrow::None) {
+        return;
     }
+    // Taken here: as a tap it would also reach the gestures and use the object.
+    manager.MarkTouchConsumed();
+    OnKeyDown(arrow == PaneItem::Arrow::Left ? Kiln::KEY_LEFT : Kiln::KEY_RIGHT);
 }
 
 void ItemScreenContent::Step(int key) {

@@ -351,6 +351,29 @@ TEST_F(EquipmentTest, UsingAnObjectRunsItsScriptAndSpeaksItsNewState) {
     EXPECT_EQ(resume.requests, 1);
 }
 
+TEST_F(EquipmentTest, TouchesChooseAGroupAndStepByTheStripArrows) {
+    Hold("g_row", {"o_1", "o_2"});
+    Reach(AppState::kPlay);
+    ASSERT_TRUE(Enter(kEquipmentState));
+    const Kiln::Rect row = Equipment().GetContent().Menu().RowPane(0).Area();
+    rig.ui.OnTouchDown(row.x + row.width / 2, row.y + row.height / 2);
+    rig.ui.OnTouchUp(row.x + row.width / 2, row.y + row.height / 2);
+    ASSERT_TRUE(rig.RunUntil([this] { return rig.appState.Current() == kItemState && !rig.ui.IsFading(); }));
+    EXPECT_EQ(Items().CurrentGroup(), ID(u"g_row"));
+    Heard();
+
+    const auto touch = [this](const Kiln::Rect& area) {
+        rig.ui.OnTouchDown(area.x + area.width / 2, area.y + area.height / 2);
+        rig.ui.OnTouchUp(area.x + area.width / 2, area.y + area.height / 2);
+    };
+    ASSERT_FALSE(ItemContent().Strip().ShowsLeft());
+    touch(ItemContent().Strip().RightArrow().Area());
+    EXPECT_EQ(ItemContent().Objects().CurrentIndex(), 1);
+    // Only a step: the touch is not also taken as a tap that would use the object.
+    EXPECT_EQ(Heard(), (Strings{"ui ui_sfx/ding_select", "speech d_thing2", "speech d_thing2_desc"}));
+    EXPECT_FALSE(ItemContent().ObjectUsed());
+}
+
 TEST_F(EquipmentTest, HiddenAndEmptiedGroupsAreNotListed) {
     Hold("g_hidden", {"o_flag"});
     Hold("g_glass", {"o_vial"});
