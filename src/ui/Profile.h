@@ -5,8 +5,9 @@
 
 namespace Echowood::UI {
 
-// One player's settings: the five channel volumes (0 to 10), the six key bindings, how often the
-// introduction was played and whether this is the active profile. Each binding also has fixed
+// One player's settings: the five channel volumes (0 to 10), the listening settings (speech rate
+// and ducking, 0 to 10), the six key bindings, how often the introduction was played and whether
+// this is the active profile. Each binding also has fixed
 // alternatives that always work; the matchers below say which keys mean what.
 struct Profile {
     Kiln::WideString name;
@@ -18,9 +19,11 @@ struct Profile {
     int repeatKey = Kiln::KEY_R;   // repeats the last speech
     int ambient = 8;
     int music = 8;
-    int dialog = 9; // the speech channel: story dialogs and every spoken label
-    int sfx = 8;    // the dialogs' timed effects
-    int ui = 8;     // the interface's own sounds
+    int dialog = 9;     // the speech channel: story dialogs and every spoken label
+    int sfx = 8;        // the dialogs' timed effects
+    int ui = 8;         // the interface's own sounds
+    int speechRate = 0; // speech plays 1.0 + 0.15 x this times as fast, at the same pitch
+    int ducking = 3;    // ambience and music fall by 2 dB x this while speech plays
     int timesIntroductionPlayed = 0;
     int active = 0; // 1 for the active profile
 

@@ -28,34 +28,40 @@ Kiln::NarrowString ProfilePath(int position, const char* below) {
     return kRoot + "/" + std::to_string(position) + below;
 }
 
-// Where a profile's ints are kept, each with the value a missing key reads as.
+// What a stored int is, which decides what a missing or out-of-range value becomes.
+enum class FieldKind {
+    Level,   // 0 to 10; missing or out of range: the fallback
+    Counter, // kept as read; missing: -1
+    Key,     // 1 to the last key code; missing (0) or out of range: the fallback, unless it is 0
+};
+
+// Where a profile's ints are kept.
 struct IntField {
     const char* path;
     int Profile::*field;
-    int fallback; // for a value out of range; 0 keeps what was read
-    bool isKey;   // a key code (missing reads as 0) rather than a volume or counter (missing: -1)
+    int fallback;
+    FieldKind kind;
 };
 
+// The speech rate and the ducking came after the first files were written: an older file has
+// neither, and they then take their fallbacks (a new profile's values).
 const IntField kIntFields[] = {
-    {"/settings/active", &Profile::active, 0, false},
-    {"/settings/sound/ambient", &Profile::ambient, 8, false},
-    {"/settings/sound/dialog", &Profile::dialog, 9, false},
-    {"/settings/sound/music", &Profile::music, 8, false},
-    {"/settings/sound/sfx", &Profile::sfx, 8, false},
-    {"/settings/sound/ui", &Profile::ui, 8, false},
-    {"/settings/timesIntroductionPlayed", &Profile::timesIntroductionPlayed, 0, false},
-    {"/settings/keyboard/leftKey", &Profile::leftKey, Kiln::KEY_SPACE, true},
-    {"/settings/keyboard/rightKey", &Profile::rightKey, Kiln::KEY_ESCAPE, true},
-    {"/settings/keyboard/helpKey", &Profile::helpKey, Kiln::KEY_H, true},
-    {"/settings/keyboard/mapKey", &Profile::mapKey, 0, true}, // no fallback: KEY_M still works
-    {"/settings/keyboard/eqKey", &Profile::eqKey, Kiln::KEY_C, true},
-    {"/settings/keyboard/repeatKey", &Profile::repeatKey, Kiln::KEY_R, true},
+    {"/settings/active", &Profile::active, 0, FieldKind::Counter},
+    {"/settings/sound/ambient", &Profile::ambient, 8, FieldKind::Level},
+    {"/settings/sound/dialog", &Profile::dialog, 9, FieldKind::Level},
+    {"/settings/sound/music", &Profile::music, 8, FieldKind::Level},
+    {"/settings/sound/sfx", &Profile::sfx, 8, FieldKind::Level},
+    {"/settings/sound/ui", &Profile::ui, 8, FieldKind::Level},
+    {"/settings/sound/speechRate", &Profile::speechRate, 0, FieldKind::Level},
+    {"/settings/sound/ducking", &Profile::ducking, 3, FieldKind::Level},
+    {"/settings/timesIntroductionPlayed", &Profile::timesIntroductionPlayed, 0, FieldKind::Counter},
+    {"/settings/keyboard/leftKey", &Profile::leftKey, Kiln::KEY_SPACE, FieldKind::Key},
+    {"/settings/keyboard/rightKey", &Profile::rightKey, Kiln::KEY_ESCAPE, FieldKind::Key},
+    {"/settings/keyboard/helpKey", &Profile::helpKey, Kiln::KEY_H, FieldKind::Key},
+    {"/settings/keyboard/mapKey", &Profile::mapKey, 0, FieldKind::Key}, // no fallback: KEY_M still works
+    {"/settings/keyboard/eqKey", &Profile::eqKey, Kiln::KEY_C, FieldKind::Key},
+    {"/settings/keyboard/repeatKey", &Profile::repeatKey, Kiln::KEY_R, FieldKind::Key},
 };
-
-bool IsVolume(const IntField& field) {
-    return field.field == &Profile::ambient || field.field == &Profile::dialog ||
-           field.field == &Profile::music || field.field == &Profile::sfx || field.field == &Profile::ui;
-}
 
 } // namespace
 
@@ -115,13 +121,13 @@ Profile Profiles::ReadProfile(int position) const {
     registry->GetString(ProfilePath(position, "/name"), name);
     profile.name = Kiln::Utf8ToWide(name);
     for (const IntField& field : kIntFields) {
-        int value = field.isKey ? 0 : -1;
+        int value = field.kind == FieldKind::Key ? 0 : -1;
         registry->GetInt(ProfilePath(position, field.path), value);
-        if (field.isKey) {
+        if (field.kind == FieldKind::Key) {
             if ((value <= 0 || value > kMaxKeyCode) && field.fallback != 0) {
                 value = field.fallback;
             }
-        } else if (IsVolume(field) && (value < 0 || value > kMaxVolume)) {
+        } else if (field.kind == FieldKind::Level && (value < 0 || value > kMaxVolume)) {
             value = field.fallback;
         }
         profile.*field.field = value;
@@ -206,6 +212,8 @@ void Profiles::ApplyVolumes() {
     soundPlayer.SetSpeechVolume(profile->dialog);
     soundPlayer.SetEffectsVolume(profile->sfx);
     soundPlayer.SetUiVolume(profile->ui);
+    soundPlayer.SetSpeechRate(profile->speechRate);
+    soundPlayer.SetDucking(profile->ducking);
 }
 
 int* Profiles::VolumeField(Volume volume) {
@@ -224,6 +232,10 @@ int* Profiles::VolumeField(Volume volume) {
         return &profile->sfx;
     case Volume::Ui:
         return &profile->ui;
+    case Volume::SpeechRate:
+        return &profile->speechRate;
+    case Volume::Ducking:
+        return &profile->ducking;
     }
     return nullptr;
 }

@@ -32,7 +32,9 @@ namespace Echowood::UI {
 // as "Profiles.xml.damaged" rather than overwritten.
 class Profiles : public Logic::ProfileView {
 public:
-    enum class Volume { Ambient, Music, Dialog, Sfx, Ui };
+    // The settings of the volume screen, each 0 to 10: the five channel volumes, the speech rate
+    // and the ducking.
+    enum class Volume { Ambient, Music, Dialog, Sfx, Ui, SpeechRate, Ducking };
 
     static constexpr int kCount = 3;
     static constexpr const char* kFile = "profiles/Profiles.xml"; // in the user's data folder
@@ -68,7 +70,8 @@ public:
     // "Profile_screen/menu/profile_1", "..._2", "..._3".
     const std::array<Logic::ID, kCount>& Labels() const { return labels; }
 
-    // The active profile's volumes to the sound player's five channels.
+    // The active profile's volumes to the sound player's five channels, and its speech rate and
+    // ducking.
     void ApplyVolumes();
     // One step up (while below 10) or down (while above 0) on the active profile; true when the
     // value changed.

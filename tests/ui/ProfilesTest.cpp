@@ -25,7 +25,9 @@ protected:
     std::filesystem::path File() const { return Echowood::Dirs::UserDataDir() + Profiles::kFile; }
 
     // Writes a profiles file of three profiles named Ann, Bo and Cy with new-profile values,
-    // except where `changes` says otherwise (-1000 leaves the value out).
+    // except where `changes` says otherwise (-1000 leaves the value out). The file is of the
+    // kind written before the listening settings (speech rate, ducking) existed: they are
+    // written only where `changes` names them.
     void WriteProfiles(const Stored& changes, int counter = 3) {
         UiTest::Machine machine;
         Kiln::Registry registry(machine);
@@ -55,6 +57,11 @@ protected:
                 if (stored != -1000) {
                     registry.SetInt("/profiles/" + key, stored);
                 }
+            }
+        }
+        for (const auto& [key, value] : changes) {
+            if (key.find("speechRate") != std::string::npos || key.find("ducking") != std::string::npos) {
+                registry.SetInt("/profiles/" + key, value);
             }
         }
         registry.SetInt("/profiles/counter", counter);
@@ -154,6 +161,15 @@ const StoredCase kStored[] = {
       {"1/settings/keyboard/mapKey", 99}},
      1,
      {{&Profile::leftKey, 27}, {&Profile::helpKey, 42}, {&Profile::eqKey, 68}, {&Profile::mapKey, 99}}},
+    {"OldFileWithoutListeningSettings", {}, 1, {{&Profile::speechRate, 0}, {&Profile::ducking, 3}}},
+    {"ListeningSettingsOutOfRange",
+     {{"2/settings/sound/speechRate", 11}, {"2/settings/sound/ducking", -1}},
+     2,
+     {{&Profile::speechRate, 0}, {&Profile::ducking, 3}}},
+    {"ListeningSettingsKept",
+     {{"3/settings/sound/speechRate", 10}, {"3/settings/sound/ducking", 0}},
+     3,
+     {{&Profile::speechRate, 10}, {&Profile::ducking, 0}}},
     {"CountersKept",
      {{"2/settings/timesIntroductionPlayed", 4}, {"2/settings/active", 1}},
      2,
@@ -218,6 +234,31 @@ TEST_F(ProfilesTest, AVolumeChangeSavedSurvivesARunThatNeverEnds) {
     EXPECT_NE(text.find("<key name=\"music\" type=\"int\">7</key>"), std::string::npos);
     EXPECT_NE(text.find("<key name=\"counter\" type=\"int\">3</key>"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(File().string() + ".part"));
+}
+
+TEST_F(ProfilesTest, AnOldFileIsWrittenWithTheListeningSettingsAndTheyPlay) {
+    WriteProfiles({{"1/settings/active", 1}});
+    ASSERT_EQ(Read(File()).find("speechRate"), std::string::npos);
+    Load();
+    EXPECT_EQ(rig.player.GetSpeechRate(), 0);
+    EXPECT_EQ(rig.player.GetDucking(), 3);
+    EXPECT_TRUE(rig.profiles.IncreaseVolume(Volume::SpeechRate));
+    EXPECT_TRUE(rig.profiles.IncreaseVolume(Volume::SpeechRate));
+    EXPECT_TRUE(rig.profiles.DecreaseVolume(Volume::Ducking));
+    rig.profiles.ApplyVolumes();
+    EXPECT_EQ(rig.player.GetSpeechRate(), 2);
+    EXPECT_EQ(rig.player.GetDucking(), 2);
+    ASSERT_TRUE(rig.profiles.SaveAll());
+
+    const std::string text = Read(File());
+    EXPECT_NE(text.find("<key name=\"speechRate\" type=\"int\">2</key>"), std::string::npos);
+    EXPECT_NE(text.find("<key name=\"ducking\" type=\"int\">2</key>"), std::string::npos);
+    NextRun next(rig);
+    EXPECT_EQ(next.profiles.All()[0].speechRate, 2);
+    EXPECT_EQ(next.profiles.All()[0].ducking, 2);
+    EXPECT_EQ(next.profiles.All()[1].speechRate, 0);
+    EXPECT_EQ(next.profiles.All()[1].ducking, 3);
+    EXPECT_EQ(rig.player.GetSpeechRate(), 2); // the next run's store applied the same values
 }
 
 TEST_F(ProfilesTest, VolumesStepWithinZeroToTen) {

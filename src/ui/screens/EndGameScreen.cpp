@@ -81,6 +81,10 @@ void EndGameScreen::OnTouchDown(int /*x*/, int /*y*/) {
     content->OnKeyDown(0);
 }
 
+void EndGameScreen::SetEnding(const Kiln::NarrowString& pictureName, bool tryAgain) {
+    View().SetEnding(pictureName, tryAgain);
+}
+
 Logic::EndGameView& EndGameScreen::View() {
     return static_cast<EndGameContent&>(*content).pane;
 }

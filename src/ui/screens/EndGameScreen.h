@@ -23,7 +23,7 @@ private:
 // dry, an end that offers a second try returns to the main menu and a final end goes on to the
 // credits. On an end with a second try any key or touch returns at once; on a final end keys do
 // nothing.
-class EndGameScreen : public FramedScreen {
+class EndGameScreen : public FramedScreen, public Logic::EndGameView {
 public:
     explicit EndGameScreen(UIManager& manager);
 
@@ -31,7 +31,8 @@ public:
     void OnKeyDown(int key) override;
     void OnTouchDown(int x, int y) override;
 
-    // What the play manager shows the end on.
+    // Shows the end on the screen's pane; the screen is the play manager's end view.
+    void SetEnding(const Kiln::NarrowString& pictureName, bool tryAgain) override;
     Logic::EndGameView& View();
 };
 

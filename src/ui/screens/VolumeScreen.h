@@ -4,10 +4,12 @@
 
 namespace Echowood::UI {
 
-// The volume settings of the active profile: a value from 0 to 10 for each channel, chosen with
-// up and down, changed with left and right, and said as a number at once. When the speech has
-// run dry after a change or a move, the setting's test sound plays on the speech channel at the
-// level being set. Leaving the screen writes the profiles. Back returns to the options.
+// The sound settings of the active profile: a value from 0 to 10 for each channel, the speech
+// rate and the ducking, chosen with up and down, changed with left and right, and said as a
+// number at once. When the speech has run dry after a change or a move, the setting's test sound
+// plays: a channel's on the speech channel at the level being set, the speech rate's and the
+// ducking's as speech at the new setting. Leaving the screen writes the profiles. Back returns to
+// the options.
 class VolumeScreen : public FramedScreen {
 public:
     explicit VolumeScreen(UIManager& manager);

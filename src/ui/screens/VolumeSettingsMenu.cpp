@@ -10,6 +10,7 @@
 namespace Echowood::UI {
 
 const std::vector<VolumeSetting>& VolumeSettings() {
+    static const Logic::ID kSpeechTest{u"Volume_screen/menu/test_sound_speech"};
     static const std::vector<VolumeSetting> kSettings = {
         {Logic::ID(u"Volume_screen/menu/music"), Profiles::Volume::Music, Logic::ID(), true},
         {Logic::ID(u"Volume_screen/menu/ambient"), Profiles::Volume::Ambient,
@@ -19,6 +20,10 @@ const std::vector<VolumeSetting>& VolumeSettings() {
          Logic::ID(u"Volume_screen/menu/test_sound_sfx"), true},
         {Logic::ID(u"Volume_screen/menu/ui"), Profiles::Volume::Ui,
          Logic::ID(u"Volume_screen/menu/test_sound_uisfx"), true},
+        // A spoken sentence at the new rate; over the interface music it also lets the player
+        // hear how far the music falls under speech.
+        {Logic::ID(u"Volume_screen/menu/speech_rate"), Profiles::Volume::SpeechRate, kSpeechTest, false},
+        {Logic::ID(u"Volume_screen/menu/ducking"), Profiles::Volume::Ducking, kSpeechTest, false},
     };
     return kSettings;
 }

@@ -35,7 +35,8 @@ TEST_F(VolumeScreenTest, EnteringSaysTheFirstSettingAndItsValue) {
               (Strings{"Volume_screen/title", "Volume_screen/menu/music", "Volume_screen/menu/8"}));
     EXPECT_EQ(rig.MenuLabels(),
               (Strings{"Volume_screen/menu/music", "Volume_screen/menu/ambient", "Volume_screen/menu/dialogs",
-                       "Volume_screen/menu/sfx", "Volume_screen/menu/ui", "-", "Universal_screen/back"}));
+                       "Volume_screen/menu/sfx", "Volume_screen/menu/ui", "Volume_screen/menu/speech_rate",
+                       "Volume_screen/menu/ducking", "-", "Universal_screen/back"}));
     const auto& items = rig.CurrentMenu().Items();
     EXPECT_EQ(Kiln::WideToUtf8(items[0].text), "Volume_screen/menu/music: 8/10");
     EXPECT_EQ(Kiln::WideToUtf8(items[2].text), "Volume_screen/menu/dialogs: 9/10");
@@ -68,6 +69,48 @@ TEST_F(VolumeScreenTest, AChangeIsSaidAtOnceAndTheTestSoundPlaysAtTheNewLevel) {
     EXPECT_EQ(rig.player.SpeechVolume(), 8);
     rig.Key(Kiln::KEY_UP);
     EXPECT_EQ(rig.player.SpeechVolume(), 9);
+}
+
+TEST_F(VolumeScreenTest, TheSpeechRateAndTheDuckingAreSetLikeTheVolumesAndHeardInSpeech) {
+    Open();
+    rig.Settle();
+    for (int step = 0; step < 5; ++step) {
+        rig.Press(Kiln::KEY_DOWN);
+    }
+    // Arriving says the setting, its value and the test sentence at the present rate.
+    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/speech_rate", "Volume_screen/menu/0",
+                                     "Volume_screen/menu/test_sound_speech"}));
+    EXPECT_EQ(Kiln::WideToUtf8(rig.CurrentMenu().Items()[5].text), "Volume_screen/menu/speech_rate: 0/10");
+
+    rig.Press(Kiln::KEY_RIGHT);
+    rig.Press(Kiln::KEY_RIGHT);
+    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/2", "Volume_screen/menu/test_sound_speech"}));
+    EXPECT_EQ(rig.profiles.GetVolume(Profiles::Volume::SpeechRate), 2);
+    EXPECT_EQ(rig.player.GetSpeechRate(), 2);
+    EXPECT_FLOAT_EQ(rig.player.SpeechTempo(), 1.3f);
+    // The test sentence is speech at the dialogs' level, not at the rate's value.
+    EXPECT_EQ(rig.player.SpeechVolume(), 9);
+
+    rig.Press(Kiln::KEY_DOWN);
+    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/ducking", "Volume_screen/menu/3",
+                                     "Volume_screen/menu/test_sound_speech"}));
+    rig.Press(Kiln::KEY_LEFT);
+    EXPECT_EQ(rig.player.GetDucking(), 2);
+    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/2", "Volume_screen/menu/test_sound_speech"}));
+    rig.Press(Kiln::KEY_DOWN);
+    EXPECT_EQ(rig.Spoken(), (Strings{"Universal_screen/back"}));
+
+    // Leaving writes both with the volumes.
+    rig.Press(Kiln::KEY_ESCAPE);
+    UiTest::Machine machine;
+    Kiln::Registry written(machine);
+    ASSERT_TRUE(written.LoadFromFile(Echowood::USER_ROOT + Profiles::kFile, false, ""));
+    int rate = -1;
+    int ducking = -1;
+    written.GetInt("/profiles/1/settings/sound/speechRate", rate);
+    written.GetInt("/profiles/1/settings/sound/ducking", ducking);
+    EXPECT_EQ(rate, 2);
+    EXPECT_EQ(ducking, 2);
 }
 
 // Both ends refuse with their own ding and say nothing new.
@@ -121,7 +164,7 @@ TEST_F(VolumeScreenTest, SelectOnTheBackItemReturnsAndOnASettingDoesNothing) {
     rig.Press(Kiln::KEY_SELECT);
     EXPECT_EQ(rig.appState.Current(), kVolume);
     EXPECT_TRUE(rig.Effects().empty());
-    for (int step = 0; step < 5; ++step) {
+    for (int step = 0; step < 7; ++step) {
         rig.Press(Kiln::KEY_DOWN);
     }
     EXPECT_EQ(rig.Spoken(), (Strings{"Universal_screen/back"}));
