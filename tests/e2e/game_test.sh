@@ -97,6 +97,38 @@ volume)
     expect_exit
     grep -q 9 "$user/profiles/Profiles.xml" || e2e_fail "the new volume was not kept"
     ;;
+listening)
+    # The speech rate and the ducking on the volume screen, by keys: each new value is said at
+    # once and the test sentence follows; both are kept in the profiles for the next start.
+    e2e_data "$folder"
+    to_main_menu
+    e2e_press Down speech Menu_screen/menu/settings
+    e2e_press Return screen 10
+    e2e_wait_heard speech Options_screen/menu/volume
+    e2e_press Return screen 11
+    e2e_wait_heard speech Volume_screen/menu/music
+    for item in ambient dialogs sfx ui speech_rate; do
+        e2e_press Down speech Volume_screen/menu/$item
+    done
+    e2e_wait_heard speech Volume_screen/menu/0
+    e2e_wait_heard speech Volume_screen/menu/test_sound_speech
+    # One press each: a press that is not heard at once is not repeated, as it would change
+    # the value twice.
+    e2e_key Right
+    e2e_wait_heard speech Volume_screen/menu/1
+    e2e_wait_heard speech Volume_screen/menu/test_sound_speech
+    e2e_press Down speech Volume_screen/menu/ducking
+    e2e_wait_heard speech Volume_screen/menu/3
+    e2e_key Left
+    e2e_wait_heard speech Volume_screen/menu/2
+    e2e_wait_heard speech Volume_screen/menu/test_sound_speech
+    e2e_press Escape screen 10
+    e2e_key alt+F4
+    expect_exit
+    profiles=$user/profiles/Profiles.xml
+    grep -q '<key name="speechRate" type="int">1</key>' "$profiles" || e2e_fail "the speech rate was not kept"
+    grep -q '<key name="ducking" type="int">2</key>' "$profiles" || e2e_fail "the ducking was not kept"
+    ;;
 quit)
     # The quit confirmation from the main menu ends the program with status 0.
     e2e_data "$folder"
