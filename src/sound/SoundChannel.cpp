@@ -93,6 +93,10 @@ void SoundChannel::PlaySource() {
 }
 
 void SoundChannel::Stop() {
+    // A file loaded but not yet started is stopped too: otherwise speech cut off in the frame it
+    // was handed over would start at the next update and play in full.
+    pending = false;
+    source = nullptr;
     if (stopping) {
         return;
     }

@@ -44,7 +44,8 @@ public:
     float GetTempo() const { return tempo; }
     // Starts the loaded source on the mixer with the fade-in, loop flag and volume.
     void PlaySource();
-    // Starts the fade-out; the mixer channel is removed once it has run (Update).
+    // Starts the fade-out; the mixer channel is removed once it has run (Update). A file that
+    // waits to start is dropped.
     void Stop();
     // Removes the mixer channel at once.
     void StopNow();

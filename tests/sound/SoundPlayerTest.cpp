@@ -228,6 +228,16 @@ TEST_F(SoundPlayerTest, StopUiSpeechOnEmptyAndFullQueue) {
     EXPECT_EQ(listener.finishes.size(), 2u);
 }
 
+TEST_F(SoundPlayerTest, SpeechCutInTheFrameItWasHandedOverIsNeverHeard) {
+    player.QueueUiLabel(Id("one"));
+    Step(); // the label is loaded on the speech channel and waits for the next update to start
+    ASSERT_EQ(listener.starts.size(), 1u);
+    EXPECT_TRUE(player.StopUiSpeech());
+    Run(0.5);
+    EXPECT_EQ(rig.Count(Speech(1000)), 0u);
+    EXPECT_TRUE(player.IsSpeechQueueEmpty());
+}
+
 TEST_F(SoundPlayerTest, StopUiSpeechTellsAnEndThatWaitedForEffects) {
     // The dialog has ended but its bell is still to come: stopping now tells the end at once,
     // and the end is not told a second time later (after, say, new speech was queued).
