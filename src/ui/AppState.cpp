@@ -85,12 +85,12 @@ bool AppState::SetState(int state) {
         current = kPlay;
         break;
     case kLoadGame:
-        playManager.LoadGame();
-        current = previous == kGameMenu ? kGameMenu : kPlay;
+        // A save that could not be loaded changed nothing: the player stays where they chose it
+        // (and has heard why) rather than entering a story that was never loaded.
+        current = playManager.LoadGame() && previous != kGameMenu ? kPlay : previous;
         break;
     case kContinueGame:
-        playManager.ContinueGame();
-        current = kPlay;
+        current = playManager.ContinueGame() ? kPlay : previous;
         break;
     case kSaveGame:
         playManager.SaveGame();

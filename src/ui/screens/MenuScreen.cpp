@@ -1,7 +1,9 @@
 #include "ui/screens/MenuScreen.h"
 
+#include "kiln/input/KeyCodes.h"
 #include "logic/PlayManager.h"
 #include "logic/SavedGames.h"
+#include "ui/AppState.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 #include "ui/screens/MenuContent.h"
@@ -34,6 +36,16 @@ public:
                       std::make_unique<Menu>(owner, NormalRowPicture(Look::OutOfGame),
                                              HighlightedRowPicture(Look::OutOfGame)),
                       {}, Filling::EveryEntry) {}
+
+    void OnKeyDown(int key) override {
+        MenuContent::OnKeyDown(key);
+        // A continue or load that failed stays here: the save it named was set aside, so the
+        // items follow at once.
+        if (key == Kiln::KEY_SELECT && manager.GetAppState().Current() == AppState::kMainMenu &&
+            !manager.IsFading()) {
+            Refill();
+        }
+    }
 
 protected:
     void Fill(Menu& items) override {

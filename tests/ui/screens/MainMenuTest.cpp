@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace ScreensTest;
@@ -162,6 +164,40 @@ TEST_F(MainMenuTest, ATouchOnARowChoosesIt) {
     rig.RunUntil([&] { return !rig.ui.IsFading(); });
     EXPECT_EQ(rig.appState.Current(), 28);
     EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_select", "ui_sfx/ding_enter"}));
+}
+
+} // namespace
+
+namespace {
+
+// A continue or load whose save is damaged leaves the player in the main menu, told why, with
+// the item gone, instead of entering a story that was never loaded.
+TEST(MainMenuFailedLoadTest, ADamagedSaveKeepsThePlayerInTheMainMenu) {
+    struct Case {
+        const char* save;
+        const char* item;
+    };
+    for (const Case& failing : {Case{"auto_save.xml", "Menu_screen/menu/continue"},
+                                Case{"save.xml", "Menu_screen/menu/load_game"}}) {
+        SCOPED_TRACE(failing.save);
+        ScreensTest::ScreensRig local;
+        local.WriteSave(failing.save, "<not a save");
+        local.StartInMainMenu();
+        const Strings before = local.MenuLabels();
+        const auto at = std::find(before.begin(), before.end(), failing.item);
+        ASSERT_NE(at, before.end());
+        for (auto step = before.begin(); step != at; ++step) {
+            local.Press(Kiln::KEY_DOWN);
+        }
+        local.heard.Clear();
+        local.Press(Kiln::KEY_SELECT);
+        local.Settle();
+        EXPECT_EQ(local.appState.Current(), AppState::kMainMenu);
+        EXPECT_FALSE(local.ui.IsFading());
+        EXPECT_EQ(local.Spoken(), (Strings{"Game_menu_screen/load_game_failed"}));
+        const Strings after = local.MenuLabels();
+        EXPECT_EQ(std::find(after.begin(), after.end(), failing.item), after.end());
+    }
 }
 
 } // namespace
