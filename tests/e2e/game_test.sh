@@ -164,6 +164,9 @@ console)
     e2e_data "$folder"
     to_main_menu -- --seed 1
     e2e_wait_heard speech Menu_screen/menu/new_game
+    # Keys are dropped while the menu's fade still lifts: a refused Up shows that it is over, so
+    # that Return and back-quote arrive together.
+    e2e_press Up ui ui_sfx/ding_up
     e2e_key Return grave
     e2e_wait_heard ui ui_sfx/console_open
     e2e_key h e l p Return
