@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The equipment by keys on the demo: after the choices that bring Tobin's lantern, the equipment
 # key opens the equipment from the play screen (its title and the unfolding sound), Down and
-# Return enter the tools, a refused step speaks the lantern again, Return lights it (its state sound, then how
-# it is now), and Back twice returns to the play screen, which offers its choices again.
-# Usage: equipment_test.sh GAME    (E2E_DATA names the demo's data/ folder)
+# Return enter the tools, a refused step speaks the lantern again (and the item screen shows the
+# lantern's description in its colour), Return lights it (its state sound, then how it is now), and
+# Back twice returns to the play screen, which offers its choices again.
+# Usage: equipment_test.sh GAME    (E2E_DATA names the demo's data/ folder, KILNPAK the archive tool)
 source "$(dirname "$0")/harness.sh"
 
 e2e_init "$1"
 [ -d "${E2E_DATA:-}/plot" ] || { echo "SKIP: no demo data in ${E2E_DATA:-(unset)}"; exit 77; }
 folder=$E2E_TMP/game
+source "$(dirname "$0")/screen_text.sh"
 
 # Cuts short what is said (Escape does nothing else on the play screen) until choices are offered.
 wait_choices() {
@@ -50,6 +52,9 @@ e2e_wait_heard speech Item_Screen/title
 e2e_wait_heard speech items/nar_lantern
 e2e_press Left ui ui_sfx/ding_up
 e2e_wait_heard speech items/nar_lantern
+e2e_screenshot
+e2e_text_extent character_object_description
+[ "$COUNT" -ge 200 ] || e2e_fail "the item screen shows no description in its colour"
 e2e_press Return speech obj/lantern_off
 e2e_wait_heard speech items/nar_lantern_lit
 e2e_press Escape screen 14
