@@ -2,7 +2,8 @@
 # What a sighted player reads: screenshots of the real window show the interface's words in their
 # colours where the layout puts them. The main menu of a first start: the selected first row's
 # words in the highlight colour within one row, the other rows' words below it over several rows.
-# A new game: the story log's words above the choices, the selected choice's words within one row.
+# A new game: the place's name in the title bar, the story log's words above the choices, the
+# selected choice's words within one row.
 # Usage: text_test.sh GAME   (E2E_DATA names the demo's data/ folder, KILNPAK the archive tool)
 source "$(dirname "$0")/harness.sh"
 
@@ -36,6 +37,10 @@ e2e_wait_heard screen 13
 e2e_wait_heard ui ui_sfx/interaction_ding_select 90
 sleep 0.5
 e2e_screenshot
+# The title bar below the logo names the place the player is in.
+logo=$(e2e_picture_height images/backgrounds/logo_b.png)
+e2e_text_extent title_b "$logo" $((logo + $(e2e_picture_height images/backgrounds/title_b.png) - 1))
+[ "$COUNT" -ge 50 ] || e2e_fail "the play screen's title bar shows no words in its colour"
 choice_row=$(e2e_picture_height images/menu/interactions_menu_item_highlighted.png)
 e2e_text_extent highlight_interaction
 choice_count=$COUNT choice_top=$TOP choice_bottom=$BOTTOM

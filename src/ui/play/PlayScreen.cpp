@@ -3,16 +3,11 @@
 #include "Dirs.h"
 #include "logic/PlayManager.h"
 #include "ui/UIManager.h"
+#include "ui/UiFonts.h"
 #include "ui/play/PlayScreenContent.h"
 #include "ui/play/PlayScreenPaneTitle.h"
 
 namespace Echowood::UI {
-
-namespace {
-
-constexpr Kiln::Color kTitleColour{255, 255, 255, 255};
-
-} // namespace
 
 PlayScreen::PlayScreen(UIManager& owner) : UniversalScreen(owner), playManager(owner.GetPlayManager()) {
     titleLabel = Logic::ID(u"Play_screen/title");
@@ -20,7 +15,9 @@ PlayScreen::PlayScreen(UIManager& owner) : UniversalScreen(owner), playManager(o
     keepsMusic = true;
     SetBackground(RES_ROOT + "res/images/backgrounds/background_d.png");
     SetLogo(RES_ROOT + "res/images/backgrounds/logo_b.png");
-    title = std::make_unique<PlayScreenPaneTitle>(kTitleColour);
+    UiFonts& fonts = owner.GetFonts();
+    title = std::make_unique<PlayScreenPaneTitle>(fonts.Colour(UiFonts::TITLE_B_COLOUR),
+                                                  fonts.Info(UiFonts::TITLE_B));
     SetHotkeys(RES_ROOT + "res/images/backgrounds/softkeys_b.png", PaneHotkeys::GameMenu, PaneHotkeys::None,
                PaneHotkeys::Repeat);
 }

@@ -9,7 +9,8 @@ namespace Echowood::UI {
 // manager.
 class PlayScreenPaneTitle : public PaneTitle, public Logic::TitleView {
 public:
-    explicit PlayScreenPaneTitle(const Kiln::Color& colour);
+    // `titleFont` is one of the interface's fonts, which outlive the pane.
+    PlayScreenPaneTitle(const Kiln::Color& colour, FontInfo& titleFont);
 
     // Replaces the text only when it differs, so the label is not typeset again for nothing.
     void SetText(const Kiln::WideString& newText) override;
