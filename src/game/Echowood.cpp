@@ -7,6 +7,7 @@
 #include "kiln/registry/Registry.h"
 #include "kiln/vfs/Vfs.h"
 #include "logic/PlayViews.h"
+#include "ui/UiSounds.h"
 #include "ui/equipment/EquipmentScreens.h"
 #include "ui/map/MapScreens.h"
 #include "ui/map/PaneMap.h"
@@ -112,6 +113,9 @@ void Echowood::LateInitialize() {
     Kiln::AppGlobals::Get()->pauseAudio = [held = mixer](bool suspend) { held->Suspend(suspend); };
     // The catalogue, the mixer and, when its version checks, the story.
     story.Load(mixer);
+    // The interface's music starts before its screens are built, so that a player hears at once
+    // that the game has started; the first screen finds the track playing and lets it go on.
+    story.soundPlayer.SetUiMusic(UI::UiSounds::kMainTheme);
     profiles.Load(*Kiln::AppGlobals::Get()->registry);
     labels.Load();
     uiManager.Initialize();

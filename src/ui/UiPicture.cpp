@@ -14,14 +14,15 @@ void UiPicture::Load(const Kiln::NarrowString& newFile) {
     imageWidth = 0;
     imageHeight = 0;
     image.Reset();
+    imageFetched = true;
     if (!file.empty() && Dirs::CheckFile(file)) {
-        image = Fetch(file);
-        if (image) {
-            imageWidth = image->GetWidth();
-            imageHeight = image->GetHeight();
-        } else if (std::optional<PictureSize> size = ReadPictureSize(file)) {
+        if (std::optional<PictureSize> size = ReadPictureSize(file)) {
             imageWidth = size->width;
             imageHeight = size->height;
+            imageFetched = false;
+        } else if ((image = Fetch(file))) {
+            imageWidth = image->GetWidth();
+            imageHeight = image->GetHeight();
         }
     }
     UpdateSource();
@@ -35,13 +36,15 @@ Kiln::SmartPtr<Kiln::Surface> UiPicture::Fetch(const Kiln::NarrowString& path) {
 void UiPicture::SetOverlay(const Kiln::NarrowString& newOverlayFile) {
     overlayFile = newOverlayFile;
     hasOverlay = Dirs::CheckFile(overlayFile);
-    overlay = hasOverlay ? Fetch(overlayFile) : nullptr;
+    overlay.Reset();
+    overlayFetched = !hasOverlay;
 }
 
 void UiPicture::ClearOverlay() {
     overlayFile.clear();
     hasOverlay = false;
     overlay.Reset();
+    overlayFetched = true;
 }
 
 void UiPicture::SetArea(const Kiln::Rect& newArea) {
@@ -68,6 +71,14 @@ void UiPicture::UpdateSource() {
 }
 
 void UiPicture::Render(Kiln::GfxContext& context) const {
+    if (!imageFetched) {
+        image = Fetch(file);
+        imageFetched = true;
+    }
+    if (!overlayFetched) {
+        overlay = Fetch(overlayFile);
+        overlayFetched = true;
+    }
     if (image) {
         Draw(context, *image);
     }

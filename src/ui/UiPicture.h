@@ -17,9 +17,12 @@ namespace Echowood::UI {
 // Alignment codes: horizontally 0 left, 1 right, anything else centred; vertically 2 top, 3
 // bottom, anything else centred. Panes use (4, 4), screen backgrounds (4, 2).
 //
-// Images come from the asset dictionary (held for the rest of the run). Without a dictionary
-// (tests of the layout) a picture knows its image only by the size its file declares
-// (ReadPictureSize) and draws nothing.
+// Images come from the asset dictionary (held for the rest of the run). Loading reads only the
+// size the file declares (ReadPictureSize), which is all layout needs; the image is decoded the
+// first time the picture is drawn, so building every screen at start-up costs no decoding and a
+// screen's pictures are decoded when it is first shown. A file whose size cannot be read from
+// its header is decoded at once. Without a dictionary (tests of the layout) a picture draws
+// nothing.
 class UiPicture {
 public:
     UiPicture() = default;
@@ -37,7 +40,8 @@ public:
     void SetAlignment(int newAlignX, int newAlignY);
 
     // Draws the image at the area's corner through `source`, then the overlay the same way;
-    // where the image is smaller than the area, only the image is drawn.
+    // where the image is smaller than the area, only the image is drawn. The first call decodes
+    // what was loaded (a damaged file is reported then, once).
     void Render(Kiln::GfxContext& context) const;
 
     // The image's own size; 0 without image.
@@ -58,11 +62,14 @@ private:
     static Kiln::SmartPtr<Kiln::Surface> Fetch(const Kiln::NarrowString& path);
     void Draw(Kiln::GfxContext& context, const Kiln::Surface& picture) const;
 
-    Kiln::Rect area;                       // where the picture is drawn, and how much of it
-    Kiln::Rect source;                     // the part of the image drawn
-    Kiln::SmartPtr<Kiln::Surface> image;   // null until loaded (and without a dictionary)
-    Kiln::SmartPtr<Kiln::Surface> overlay; // drawn over the image
-    int imageWidth = 0;                    // 0 without image
+    Kiln::Rect area;   // where the picture is drawn, and how much of it
+    Kiln::Rect source; // the part of the image drawn
+    // Decoded by the first Render, which is const for its callers: the cache is mutable.
+    mutable Kiln::SmartPtr<Kiln::Surface> image;   // null until first drawn (and without a dictionary)
+    mutable Kiln::SmartPtr<Kiln::Surface> overlay; // drawn over the image
+    mutable bool imageFetched = true;              // false while `file` waits to be decoded
+    mutable bool overlayFetched = true;            // false while `overlayFile` waits to be decoded
+    int imageWidth = 0;                            // 0 without image
     int imageHeight = 0;
     bool hasOverlay = false;
     Kiln::NarrowString file;        // the name last loaded

@@ -35,6 +35,12 @@ main_menu)
     # A first start: the title, then the first item; up at the top is refused; help.
     e2e_data "$folder"
     to_main_menu
+    # The music is the first thing heard, before the first splash has faded in.
+    first_sound=$(awk -F '\t' '$2 == "music" || $2 == "speech" || $2 == "ui" { print $2, $3; exit }' "$folder/trace.txt")
+    [ "$first_sound" = "music ui_music/main_theme" ] || e2e_fail "the first sound is $first_sound"
+    [ "$(awk -F '\t' '$2 == "music" { print NR; exit }' "$folder/trace.txt")" -lt \
+        "$(awk -F '\t' '$2 == "screen" { print NR; exit }' "$folder/trace.txt")" ] ||
+        e2e_fail "the music waited for the first splash"
     e2e_wait_heard speech Menu_screen/menu/new_game
     [ "$(e2e_trace_text speech Menu_screen/menu/continue)" = "" ] || e2e_fail "a first start offers to continue"
     e2e_press Up ui ui_sfx/ding_up

@@ -1,3 +1,4 @@
+#include "../../logic/LogCapture.h"
 #include "GlWindow.h"
 #include "PictureFiles.h"
 #include "kiln/app/AppGlobals.h"
@@ -42,13 +43,15 @@ protected:
     std::string picture;
 };
 
-TEST_F(UiPictureDrawingTest, HeldInTheDictionaryAndCroppedAroundItsAlignment) {
+TEST_F(UiPictureDrawingTest, DecodedWhenFirstDrawnThenHeldAndCroppedAroundItsAlignment) {
     UiPicture cropped(1, 2); // right, top
     cropped.Load(picture);
     ASSERT_TRUE(cropped.HasImage());
-    EXPECT_EQ(globals->assets->Listing(), (std::vector<NarrowString>{"C pictures/halves.png"}));
+    EXPECT_EQ(cropped.Width(), 4) << "the size comes from the file's header";
+    EXPECT_TRUE(globals->assets->Listing().empty()) << "loading a screen decodes nothing";
     cropped.SetArea({10, 10, 2, 2});
     cropped.Render(*window->screen);
+    EXPECT_EQ(globals->assets->Listing(), (std::vector<NarrowString>{"C pictures/halves.png"}));
     EXPECT_EQ(ReadPixel(*window->screen, 10, 10), kGreen) << "aligned right: the green half";
     EXPECT_EQ(ReadPixel(*window->screen, 11, 11), kGreen);
     EXPECT_EQ(ReadPixel(*window->screen, 12, 10), kBlack);
@@ -65,6 +68,24 @@ TEST_F(UiPictureDrawingTest, APictureSmallerThanItsAreaDrawsOnlyItself) {
     EXPECT_EQ(ReadPixel(*window->screen, 21, 22), (Color{0, 0, 255, 255})) << "nothing drawn beside it";
     EXPECT_EQ(ReadPixel(*window->screen, 26, 22), (Color{0, 0, 255, 255}));
     EXPECT_EQ(ReadPixel(*window->screen, 22, 24), (Color{0, 0, 255, 255}));
+}
+
+TEST_F(UiPictureDrawingTest, APictureDamagedAfterItsHeaderIsReportedOnceAndDrawsNothing) {
+    // A whole header (signature and IHDR) for 4 × 2, then the data cut off.
+    const std::string whole =
+        GraphicsTest::PngFile(PNG_COLOR_TYPE_RGB, 8, 4, 2, std::vector<uint8_t>(24, 255));
+    const std::string cut = files.Write("cut.png", whole.substr(0, 33));
+    LogCapture log;
+    UiPicture damaged(4, 4);
+    damaged.Load(cut);
+    EXPECT_EQ(damaged.Width(), 4) << "laid out by its declared size";
+    damaged.SetArea({30, 30, 4, 2});
+    damaged.Render(*window->screen);
+    const size_t reported = log.lines.size();
+    EXPECT_GE(reported, 1u);
+    damaged.Render(*window->screen);
+    EXPECT_EQ(log.lines.size(), reported) << "not decoded again on every frame";
+    EXPECT_EQ(ReadPixel(*window->screen, 31, 31), kBlack);
 }
 
 TEST_F(UiPictureDrawingTest, PanesFillTheirAreaBeforeThePicture) {
