@@ -16,8 +16,8 @@ constexpr int kArrowInset = 3; // the arrows stand this far in from the right ed
 
 } // namespace
 
-PaneInteractions::PaneInteractions(UIManager& manager)
-    : playManager(manager.GetPlayManager()), menu(manager) {
+PaneInteractions::PaneInteractions(UIManager& owner)
+    : manager(owner), playManager(owner.GetPlayManager()), menu(owner) {
     picture.Load(RES_ROOT + "res/images/backgrounds/interactions.png");
     upArrow.Load(RES_ROOT + "res/images/arrows/arrow_up.png");
     downArrow.Load(RES_ROOT + "res/images/arrows/arrow_down.png");
@@ -31,7 +31,6 @@ void PaneInteractions::SetArea(const Kiln::Rect& newArea) {
     upArrow.SetArea({arrowX, area.y + kMenuTop, arrowWidth, upArrow.Height()});
     downArrow.SetArea(
         {arrowX, area.y + area.height - kMenuTop - downArrow.Height(), arrowWidth, downArrow.Height()});
-    UpdateArrows();
 }
 
 void PaneInteractions::OnKeyDown(int key) {
@@ -42,29 +41,37 @@ void PaneInteractions::OnKeyDown(int key) {
     } else if (key == Kiln::KEY_SELECT) {
         playManager.ChooseInteraction(menu.SelectedIndex());
     }
-    UpdateArrows();
 }
 
-void PaneInteractions::UpdateArrows() {
-    const int count = menu.ItemCount();
-    upShown = count >= 2 && menu.SelectedIndex() > 0;
-    downShown = count >= 2 && menu.SelectedIndex() < count - 1;
+// Worked out from the menu whenever asked: the play manager fills and empties it without the
+// pane knowing, and the arrows must be right from the moment the choices appear.
+bool PaneInteractions::UpArrowShown() const {
+    return menu.ItemCount() >= 2 && menu.SelectedIndex() > 0;
+}
+
+bool PaneInteractions::DownArrowShown() const {
+    return menu.ItemCount() >= 2 && menu.SelectedIndex() < menu.ItemCount() - 1;
 }
 
 void PaneInteractions::OnTouchDown(int x, int y) {
     if (!menu.IsShown()) {
         return;
     }
-    if (upShown && Contains(upArrow.Area(), x, y)) {
+    // A row or an arrow takes the touch: were it also read as a tap, that tap would cut short
+    // the dialog of the choice just made.
+    if (UpArrowShown() && Contains(upArrow.Area(), x, y)) {
+        manager.MarkTouchConsumed();
         OnKeyDown(Kiln::KEY_UP);
         return;
     }
-    if (downShown && Contains(downArrow.Area(), x, y)) {
+    if (DownArrowShown() && Contains(downArrow.Area(), x, y)) {
+        manager.MarkTouchConsumed();
         OnKeyDown(Kiln::KEY_DOWN);
         return;
     }
     const int index = menu.ItemAt(x, y);
     if (index >= 0 && x < upArrow.Area().x) {
+        manager.MarkTouchConsumed();
         menu.Select(index);
         OnKeyDown(Kiln::KEY_SELECT);
     }
@@ -74,10 +81,10 @@ void PaneInteractions::Render(Kiln::GfxContext& context) {
     Pane::Render(context);
     menu.Render(context);
     if (menu.IsShown()) {
-        if (upShown) {
+        if (UpArrowShown()) {
             upArrow.Render(context);
         }
-        if (downShown) {
+        if (DownArrowShown()) {
             downArrow.Render(context);
         }
     }

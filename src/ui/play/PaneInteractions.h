@@ -25,21 +25,22 @@ public:
     void SetArea(const Kiln::Rect& newArea) override;
     void Render(Kiln::GfxContext& context) override;
     // While the menu is shown: an arrow acts as its key; a row selects its choice and chooses it.
+    // Either way the touch is taken, so that it is not also read as a tap.
     void OnTouchDown(int x, int y);
 
     InteractionsMenu& Menu() { return menu; }
-    bool UpArrowShown() const { return upShown; }
-    bool DownArrowShown() const { return downShown; }
+    // An arrow shows where there are more choices, above or below the selected one.
+    bool UpArrowShown() const;
+    bool DownArrowShown() const;
+    const Kiln::Rect& UpArrowArea() const { return upArrow.Area(); }
+    const Kiln::Rect& DownArrowArea() const { return downArrow.Area(); }
 
 private:
-    void UpdateArrows();
-
+    UIManager& manager;
     Logic::PlayManager& playManager;
     InteractionsMenu menu;
     UiPicture upArrow;
     UiPicture downArrow;
-    bool upShown = false;
-    bool downShown = false;
 };
 
 } // namespace Echowood::UI

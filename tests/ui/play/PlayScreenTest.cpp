@@ -43,6 +43,8 @@ protected:
         }
         rig.Write("res/res/xml/ui_sfx_list.xml", sfx + "</ui_sfx_list>");
         rig.Png("res/res/images/menu/interactions_menu_item_normal.png", 700, 40);
+        rig.Png("res/res/images/arrows/arrow_up.png", 30, 20);
+        rig.Png("res/res/images/arrows/arrow_down.png", 30, 20);
         rig.Write("res/res/xml/interactions_menu_h.xml", "<interactions_menu><h>38</h></interactions_menu>");
         UiTest::ScreenSpec gameMenu;
         gameMenu.title = "Game_menu_screen/title";
@@ -112,6 +114,32 @@ TEST_F(PlayScreenTest, ArrowsMoveThroughTheChoicesWithoutWrappingAndEnterPlaysTh
     EXPECT_FALSE(Content().Interactions().DownArrowShown());
     rig.Key(Kiln::KEY_SELECT);
     EXPECT_TRUE(WaitForSpeech("d_listen"));
+}
+
+TEST_F(PlayScreenTest, TouchesOnTheChoicesActLikeTheirKeysAndAreNotAlsoTaps) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForChoice());
+    const auto centre = [](const Kiln::Rect& r) { return std::pair{r.x + r.width / 2, r.y + r.height / 2}; };
+    const auto touch = [this](std::pair<int, int> at) { // a finger's tap lasts some frames
+        rig.ui.OnTouchDown(at.first, at.second);
+        rig.Run(0.1);
+        rig.ui.OnTouchUp(at.first, at.second);
+        rig.Run(0.1);
+    };
+    auto& interactions = Content().Interactions();
+    // Shown as soon as the choices appear, before any key.
+    EXPECT_FALSE(interactions.UpArrowShown());
+    ASSERT_TRUE(interactions.DownArrowShown());
+    touch(centre(interactions.DownArrowArea()));
+    EXPECT_EQ(Content().Menu().SelectedIndex(), 1);
+    EXPECT_EQ(rig.heard.Of("speech").back(), "d_menu_listen");
+    EXPECT_TRUE(rig.playManager.IsWaitingForChoice()) << "the arrow chose nothing";
+
+    // A row: its choice is made, and its dialog is not cut short by the same touch read as a tap.
+    touch(centre(Content().Menu().RowPane(0).Area()));
+    const auto* speech = rig.player.CurrentSpeech();
+    ASSERT_NE(speech, nullptr);
+    EXPECT_EQ(speech->id.ToUtf8(), "d_walk");
 }
 
 TEST_F(PlayScreenTest, AKeyDuringADialogCutsItShortAndIsUsedUp) {
