@@ -1,13 +1,15 @@
 #include "game/ConsoleSounds.h"
 
+#include "ui/InterfaceIds.h"
+
 namespace Echowood {
 
 void ConsoleSounds::OnConsoleOpened() {
-    player.SetUiSfx(Logic::ID(u"ui_sfx/console_open"));
+    player.SetUiSfx(UI::InterfaceSound(u"ui_sfx/console_open"));
 }
 
 void ConsoleSounds::OnConsoleClosed() {
-    player.SetUiSfx(Logic::ID(u"ui_sfx/console_close"));
+    player.SetUiSfx(UI::InterfaceSound(u"ui_sfx/console_close"));
 }
 
 } // namespace Echowood

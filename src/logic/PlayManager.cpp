@@ -5,6 +5,7 @@
 #include "logic/GameState.h"
 #include "logic/Graph.h"
 #include "logic/PlayViews.h"
+#include "logic/SaveLoadLabels.h"
 #include "logic/SavedGames.h"
 #include "logic/WeightedDialog.h"
 
@@ -16,10 +17,10 @@ namespace Echowood::Logic {
 
 namespace {
 
-const ID kLoadGameDone = ID(u"Game_menu_screen/load_game_done");
-const ID kLoadGameFailed = ID(u"Game_menu_screen/load_game_failed");
-const ID kSaveGameDone = ID(u"Game_menu_screen/save_game_done");
-const ID kSaveGameFailed = ID(u"Game_menu_screen/save_game_failed");
+const ID kLoadGameDone = ID(SaveLoadLabels::kLoadGameDone);
+const ID kLoadGameFailed = ID(SaveLoadLabels::kLoadGameFailed);
+const ID kSaveGameDone = ID(SaveLoadLabels::kSaveGameDone);
+const ID kSaveGameFailed = ID(SaveLoadLabels::kSaveGameFailed);
 
 Kiln::NarrowString Utf8(const ID& id) {
     return Kiln::WideToUtf8(id.text);

@@ -7,6 +7,7 @@
 #include "logic/PlayManager.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UiSounds.h"
 
 #include <filesystem>
@@ -67,9 +68,9 @@ const IntField kIntFields[] = {
 
 Profiles::Profiles(Sound::SoundPlayer& player, const Sound::SoundManager& sounds, Logic::PlayManager& play)
     : soundPlayer(player), catalogue(sounds),
-      playManager(play), labels{Logic::ID(u"Profile_screen/menu/profile_1"),
-                                Logic::ID(u"Profile_screen/menu/profile_2"),
-                                Logic::ID(u"Profile_screen/menu/profile_3")} {}
+      playManager(play), labels{InterfaceLabel(u"Profile_screen/menu/profile_1"),
+                                InterfaceLabel(u"Profile_screen/menu/profile_2"),
+                                InterfaceLabel(u"Profile_screen/menu/profile_3")} {}
 
 Profile Profiles::NewProfile(const Logic::ID& label) const {
     Profile profile;

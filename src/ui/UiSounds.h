@@ -1,19 +1,20 @@
 #pragma once
 
 #include "logic/ID.h"
+#include "ui/InterfaceIds.h"
 
 // The interface's own sounds and labels that several screens and panes share, by their
 // catalogue identifiers.
 namespace Echowood::UI::UiSounds {
 
-inline const Logic::ID kDingSelect{u"ui_sfx/ding_select"}; // moved to an item
-inline const Logic::ID kDingUp{u"ui_sfx/ding_up"};         // refused: already at the top
-inline const Logic::ID kDingDown{u"ui_sfx/ding_down"};     // refused: already at the bottom
-inline const Logic::ID kDingEnter{u"ui_sfx/ding_enter"};   // chose an item
-inline const Logic::ID kDingBack{u"ui_sfx/ding_back"};     // went back
-inline const Logic::ID kMainTheme{u"ui_music/main_theme"};
-inline const Logic::ID kSplashTitle{u"Splash_screen/title"}; // spoken by the last splash
-inline const Logic::ID kBackLabel{u"Universal_screen/back"};
+inline const Logic::ID kDingSelect = InterfaceSound(u"ui_sfx/ding_select"); // moved to an item
+inline const Logic::ID kDingUp = InterfaceSound(u"ui_sfx/ding_up");         // refused: already at the top
+inline const Logic::ID kDingDown = InterfaceSound(u"ui_sfx/ding_down");     // refused: already at the bottom
+inline const Logic::ID kDingEnter = InterfaceSound(u"ui_sfx/ding_enter");   // chose an item
+inline const Logic::ID kDingBack = InterfaceSound(u"ui_sfx/ding_back");     // went back
+inline const Logic::ID kMainTheme = InterfaceSound(u"ui_music/main_theme");
+inline const Logic::ID kSplashTitle = InterfaceLabel(u"Splash_screen/title"); // spoken by the last splash
+inline const Logic::ID kBackLabel = InterfaceLabel(u"Universal_screen/back");
 
 // Shown where a title's or a profile's catalogue entry is missing.
 inline constexpr char16_t kWrongDialogId[] = u"<Wrong dialog ID>";

@@ -1,90 +1,19 @@
 // The interface's part of the check: what the game's screens speak, play, draw and read.
 #include "LintXml.h"
 #include "StoryLint.h"
+#include "kiln/core/String.h"
+#include "ui/InterfaceIds.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace StoryLint {
 
 namespace {
 
-// Everything the interface speaks or plays, by identifier.
-const char* const kInterfaceLabels[] = {"Splash_screen/title",
-                                        "Menu_screen/title",
-                                        "Menu_screen/menu/continue",
-                                        "Menu_screen/menu/try_again",
-                                        "Menu_screen/menu/new_game",
-                                        "Menu_screen/menu/load_game",
-                                        "Menu_screen/menu/settings",
-                                        "Menu_screen/menu/instructions",
-                                        "Menu_screen/menu/credits",
-                                        "Universal_screen/back",
-                                        "Universal_screen/exit_game",
-                                        "Universal_screen/yes",
-                                        "Universal_screen/no",
-                                        "Options_screen/title",
-                                        "Options_screen/menu/volume",
-                                        "Options_screen/menu/change_profile",
-                                        "Volume_screen/title",
-                                        "Volume_screen/menu/music",
-                                        "Volume_screen/menu/ambient",
-                                        "Volume_screen/menu/dialogs",
-                                        "Volume_screen/menu/sfx",
-                                        "Volume_screen/menu/ui",
-                                        "Volume_screen/menu/test_sound_ambience",
-                                        "Volume_screen/menu/test_sound_sfx",
-                                        "Volume_screen/menu/test_sound_uisfx",
-                                        "Profile_screen/menu/title",
-                                        "Profile_screen/menu/profile_1",
-                                        "Profile_screen/menu/profile_2",
-                                        "Profile_screen/menu/profile_3",
-                                        "NewGame_screen/title",
-                                        "NewGame_screen/description",
-                                        "CloseGame_screen/title",
-                                        "CloseGame_screen/description",
-                                        "Instruction_screen/title",
-                                        "Instruction_screen/dialog",
-                                        "Credits_screen/title",
-                                        "Game_menu_screen/title",
-                                        "Game_menu_screen/character",
-                                        "Game_menu_screen/map",
-                                        "Game_menu_screen/save_game",
-                                        "Game_menu_screen/save_game_done",
-                                        "Game_menu_screen/save_game_failed",
-                                        "Game_menu_screen/load_game_failed",
-                                        "Game_menu_screen/load_game_done",
-                                        "Game_menu_screen/main_menu",
-                                        "EndGame_screen/title",
-                                        "Play_screen/title",
-                                        "Equipment_screen/title",
-                                        "Item_Screen/title",
-                                        "Map_screen/map_global",
-                                        "Map_screen/map_scene",
-                                        "Help/MainMenuScreen",
-                                        "Help/SettingsScreen",
-                                        "Help/VolumeSettingsScreen",
-                                        "Help/ProfileScreen",
-                                        "Help/NewGameScreen",
-                                        "Help/CloseGameScreen",
-                                        "Help/GameMenuScreen",
-                                        "Help/PlayScreen",
-                                        "Help/EquipmentScreen",
-                                        "Help/ItemScreen",
-                                        "Help/GlobalMapScreen",
-                                        "Help/LocalMapScreen"};
-
-const char* const kInterfaceSounds[] = {"ui_sfx/ding_back",
-                                        "ui_sfx/ding_down",
-                                        "ui_sfx/ding_enter",
-                                        "ui_sfx/ding_select",
-                                        "ui_sfx/ding_up",
-                                        "ui_sfx/interaction_ding_down",
-                                        "ui_sfx/interaction_ding_select",
-                                        "ui_sfx/interaction_ding_up",
-                                        "ui_sfx/map_unfold",
-                                        "ui_sfx/character_object_unfold",
-                                        "ui_music/main_theme",
-                                        "ui_music/credits_mix"};
+std::string Narrow(std::u16string_view id) {
+    return Kiln::WideToUtf8(Kiln::WideString(id));
+}
 
 const char* const kInterfacePictures[] = {"backgrounds/default.png",
                                           "backgrounds/logo_a.png",
@@ -149,22 +78,19 @@ const char* const kInterfaceFiles[] = {"fade.xml",        "ui_splash_screens.xml
 } // namespace
 
 void StoryLint::CheckInterface() {
-    for (const char* label : kInterfaceLabels) {
-        if (!uiLabels.count(label)) {
-            Error({"res/res/xml/ui_sound_list.xml"},
-                  std::string("the interface label \"") + label + "\" is missing");
-        }
-    }
-    for (int value = 0; value <= 10; ++value) {
-        std::string label = "Volume_screen/menu/" + std::to_string(value);
+    // The labels and sounds the game's screens name, from the game's own list of them.
+    for (std::u16string_view id : Echowood::UI::kInterfaceLabels) {
+        const std::string label = Narrow(id);
         if (!uiLabels.count(label)) {
             Error({"res/res/xml/ui_sound_list.xml"}, "the interface label \"" + label + "\" is missing");
         }
     }
-    for (const char* sound : kInterfaceSounds) {
+    for (std::u16string_view id : Echowood::UI::kInterfaceSounds) {
+        const std::string sound = Narrow(id);
         if (!uiSounds.count(sound)) {
-            Error({"res/res/xml/ui_sfx_list.xml"},
-                  std::string("the interface sound \"") + sound + "\" is missing");
+            const bool isMusic = sound.rfind("ui_music/", 0) == 0;
+            Error({isMusic ? "res/res/xml/ui_music_list.xml" : "res/res/xml/ui_sfx_list.xml"},
+                  "the interface sound \"" + sound + "\" is missing");
         }
     }
     for (const char* picture : kInterfacePictures) {

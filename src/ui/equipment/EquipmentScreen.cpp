@@ -8,6 +8,7 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
 #include "ui/AppState.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 #include "ui/equipment/ItemScreen.h"
@@ -25,7 +26,7 @@ constexpr int kMenuTop = 30; // the menu starts this far below the content's top
 } // namespace
 
 const Logic::ID& EquipmentScreenContent::UnfoldSound() {
-    static const Logic::ID sound(u"ui_sfx/character_object_unfold");
+    static const Logic::ID sound = InterfaceSound(u"ui_sfx/character_object_unfold");
     return sound;
 }
 
@@ -120,8 +121,8 @@ void EquipmentScreenContent::SetArea(const Kiln::Rect& newArea) {
 
 EquipmentScreen::EquipmentScreen(UIManager& owner, ItemScreen& items, const EquipmentStory& equipmentStory)
     : UniversalScreen(owner), itemScreen(items), story(equipmentStory) {
-    titleLabel = Logic::ID(u"Equipment_screen/title");
-    helpLabel = Logic::ID(u"Help/EquipmentScreen");
+    titleLabel = InterfaceLabel(u"Equipment_screen/title");
+    helpLabel = InterfaceLabel(u"Help/EquipmentScreen");
     keepsMusic = true;
     SetBackground(RES_ROOT + "res/images/backgrounds/background_b.png");
     SetLogo(RES_ROOT + "res/images/backgrounds/logo_b.png");

@@ -4,6 +4,7 @@
 #include "kiln/input/KeyCodes.h"
 #include "logic/CharacterObjectManager.h"
 #include "sound/SoundPlayer.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/equipment/ItemScreenContent.h"
 
@@ -11,8 +12,8 @@ namespace Echowood::UI {
 
 ItemScreen::ItemScreen(UIManager& owner, const EquipmentStory& equipmentStory)
     : UniversalScreen(owner), story(equipmentStory) {
-    titleLabel = Logic::ID(u"Item_Screen/title");
-    helpLabel = Logic::ID(u"Help/ItemScreen");
+    titleLabel = InterfaceLabel(u"Item_Screen/title");
+    helpLabel = InterfaceLabel(u"Help/ItemScreen");
     keepsMusic = true;
     SetBackground(RES_ROOT + "res/images/backgrounds/background_b.png");
     SetLogo(RES_ROOT + "res/images/backgrounds/logo_b.png");

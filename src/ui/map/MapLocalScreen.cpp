@@ -1,14 +1,15 @@
 #include "ui/map/MapLocalScreen.h"
 
 #include "logic/PlayManager.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/map/MapScreen.h"
 
 namespace Echowood::UI {
 
 MapLocalScreen::MapLocalScreen(UIManager& owner, MapScreen& global)
-    : MapScreenBase(owner, global.Map(), Logic::ID(u"Map_screen/map_scene"),
-                    Logic::ID(u"Help/LocalMapScreen"), kGlobalMapState),
+    : MapScreenBase(owner, global.Map(), InterfaceLabel(u"Map_screen/map_scene"),
+                    InterfaceLabel(u"Help/LocalMapScreen"), kGlobalMapState),
       globalMap(global) {}
 
 void MapLocalScreen::OnEnter() {

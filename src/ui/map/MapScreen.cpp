@@ -1,6 +1,7 @@
 #include "ui/map/MapScreen.h"
 
 #include "logic/PlayManager.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/map/PaneMap.h"
 
@@ -10,8 +11,8 @@ MapScreen::MapScreen(UIManager& owner)
     : MapScreen(owner, std::make_unique<PaneMap>(owner.GetSoundPlayer(), owner.GetFonts())) {}
 
 MapScreen::MapScreen(UIManager& owner, std::unique_ptr<PaneMap> mapPane)
-    : MapScreenBase(owner, *mapPane, Logic::ID(u"Map_screen/map_global"), Logic::ID(u"Help/GlobalMapScreen"),
-                    kLocalMapState),
+    : MapScreenBase(owner, *mapPane, InterfaceLabel(u"Map_screen/map_global"),
+                    InterfaceLabel(u"Help/GlobalMapScreen"), kLocalMapState),
       ownedPane(std::move(mapPane)) {}
 
 MapScreen::~MapScreen() = default;

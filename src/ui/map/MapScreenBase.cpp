@@ -3,6 +3,7 @@
 #include "Dirs.h"
 #include "kiln/input/KeyCodes.h"
 #include "sound/SoundPlayer.h"
+#include "ui/InterfaceIds.h"
 #include "ui/Profiles.h"
 #include "ui/UIManager.h"
 #include "ui/map/MapScreenContent.h"
@@ -11,7 +12,7 @@ namespace Echowood::UI {
 
 namespace {
 
-const Logic::ID kUnfold{u"ui_sfx/map_unfold"};
+const Logic::ID kUnfold = InterfaceSound(u"ui_sfx/map_unfold");
 
 } // namespace
 

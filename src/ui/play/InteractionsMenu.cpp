@@ -4,6 +4,7 @@
 #include "logic/GraphElement.h"
 #include "sound/Sound.h"
 #include "sound/SoundPlayer.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/UiFonts.h"
 
@@ -16,9 +17,9 @@ namespace {
 const Kiln::NarrowString kRowPicture = RES_ROOT + "res/images/menu/interactions_menu_item_normal.png";
 const Kiln::NarrowString kSelectedRowPicture =
     RES_ROOT + "res/images/menu/interactions_menu_item_highlighted.png";
-const Logic::ID kDingSelect(u"ui_sfx/interaction_ding_select");
-const Logic::ID kDingUp(u"ui_sfx/interaction_ding_up");
-const Logic::ID kDingDown(u"ui_sfx/interaction_ding_down");
+const Logic::ID kDingSelect = InterfaceSound(u"ui_sfx/interaction_ding_select");
+const Logic::ID kDingUp = InterfaceSound(u"ui_sfx/interaction_ding_up");
+const Logic::ID kDingDown = InterfaceSound(u"ui_sfx/interaction_ding_down");
 
 } // namespace
 

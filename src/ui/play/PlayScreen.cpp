@@ -2,6 +2,7 @@
 
 #include "Dirs.h"
 #include "logic/PlayManager.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/UiFonts.h"
 #include "ui/play/PlayScreenContent.h"
@@ -10,8 +11,8 @@
 namespace Echowood::UI {
 
 PlayScreen::PlayScreen(UIManager& owner) : UniversalScreen(owner), playManager(owner.GetPlayManager()) {
-    titleLabel = Logic::ID(u"Play_screen/title");
-    helpLabel = Logic::ID(u"Help/PlayScreen");
+    titleLabel = InterfaceLabel(u"Play_screen/title");
+    helpLabel = InterfaceLabel(u"Help/PlayScreen");
     keepsMusic = true;
     SetBackground(RES_ROOT + "res/images/backgrounds/background_d.png");
     SetLogo(RES_ROOT + "res/images/backgrounds/logo_b.png");

@@ -2,6 +2,7 @@
 
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
+#include "ui/InterfaceIds.h"
 #include "ui/TextLabel.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
@@ -12,8 +13,8 @@ namespace Echowood::UI {
 
 namespace {
 
-const Logic::ID kYes{u"Universal_screen/yes"};
-const Logic::ID kNo{u"Universal_screen/no"};
+const Logic::ID kYes = InterfaceLabel(u"Universal_screen/yes");
+const Logic::ID kNo = InterfaceLabel(u"Universal_screen/no");
 
 class ConfirmationContent : public MenuContent {
 public:
@@ -86,16 +87,18 @@ void ConfirmationScreen::CreateContent(const Kiln::Rect& /*area*/) {
 }
 
 NewGameScreen::NewGameScreen(UIManager& owner)
-    : ConfirmationScreen(owner, Logic::ID(u"NewGame_screen/title"), Logic::ID(u"Help/NewGameScreen"),
-                         Logic::ID(u"NewGame_screen/description"), AppState::kNewGame, AppState::kMainMenu) {}
+    : ConfirmationScreen(owner, InterfaceLabel(u"NewGame_screen/title"),
+                         InterfaceLabel(u"Help/NewGameScreen"), InterfaceLabel(u"NewGame_screen/description"),
+                         AppState::kNewGame, AppState::kMainMenu) {}
 
 int NewGameScreen::BackTarget() const {
     return AppState::kMainMenu;
 }
 
 CloseGameScreen::CloseGameScreen(UIManager& owner)
-    : ConfirmationScreen(owner, Logic::ID(u"CloseGame_screen/title"), Logic::ID(u"Help/CloseGameScreen"),
-                         Logic::ID(u"CloseGame_screen/description"), AppState::kQuit, AppState::kMainMenu) {}
+    : ConfirmationScreen(
+          owner, InterfaceLabel(u"CloseGame_screen/title"), InterfaceLabel(u"Help/CloseGameScreen"),
+          InterfaceLabel(u"CloseGame_screen/description"), AppState::kQuit, AppState::kMainMenu) {}
 
 int CloseGameScreen::BackTarget() const {
     return manager.GetAppState().Previous();

@@ -2,6 +2,7 @@
 
 #include "Dirs.h"
 #include "ui/AppState.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/screens/PaneScrollingPicture.h"
 
@@ -62,8 +63,8 @@ private:
 } // namespace
 
 CreditsScreen::CreditsScreen(UIManager& owner)
-    : FramedScreen(owner, Look::OutOfGame, TitleBar, Logic::ID(u"Credits_screen/title"), Logic::ID(),
-                   Logic::ID(u"ui_music/credits_mix")) {}
+    : FramedScreen(owner, Look::OutOfGame, TitleBar, InterfaceLabel(u"Credits_screen/title"), Logic::ID(),
+                   InterfaceSound(u"ui_music/credits_mix")) {}
 
 void CreditsScreen::CreateContent(const Kiln::Rect& /*area*/) {
     content = std::make_unique<CreditsContent>(manager, *this);

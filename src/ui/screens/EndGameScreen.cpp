@@ -3,6 +3,7 @@
 #include "Dirs.h"
 #include "sound/SoundPlayer.h"
 #include "ui/AppState.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/screens/ScreenStates.h"
 
@@ -63,7 +64,7 @@ void PaneEndGame::SetEnding(const Kiln::NarrowString& pictureName, bool tryAgain
 }
 
 EndGameScreen::EndGameScreen(UIManager& owner)
-    : FramedScreen(owner, Look::InGame, TitleBar, Logic::ID(u"EndGame_screen/title"), Logic::ID(),
+    : FramedScreen(owner, Look::InGame, TitleBar, InterfaceLabel(u"EndGame_screen/title"), Logic::ID(),
                    Logic::ID()) {
     content = std::make_unique<EndGameContent>(owner, *this);
 }

@@ -3,6 +3,7 @@
 #include "kiln/input/KeyCodes.h"
 #include "logic/PlayManager.h"
 #include "logic/SavedGames.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 #include "ui/screens/MenuContent.h"
@@ -12,11 +13,11 @@ namespace Echowood::UI {
 
 namespace {
 
-const Logic::ID kCharacter{u"Game_menu_screen/character"};
-const Logic::ID kMap{u"Game_menu_screen/map"};
-const Logic::ID kSaveGame{u"Game_menu_screen/save_game"};
-const Logic::ID kLoadGame{u"Menu_screen/menu/load_game"};
-const Logic::ID kMainMenu{u"Game_menu_screen/main_menu"};
+const Logic::ID kCharacter = InterfaceLabel(u"Game_menu_screen/character");
+const Logic::ID kMap = InterfaceLabel(u"Game_menu_screen/map");
+const Logic::ID kSaveGame = InterfaceLabel(u"Game_menu_screen/save_game");
+const Logic::ID kLoadGame = InterfaceLabel(u"Menu_screen/menu/load_game");
+const Logic::ID kMainMenu = InterfaceLabel(u"Game_menu_screen/main_menu");
 
 class GameMenuContent : public MenuContent {
 public:
@@ -66,8 +67,8 @@ protected:
 } // namespace
 
 GameMenuScreen::GameMenuScreen(UIManager& owner)
-    : FramedScreen(owner, Look::InGame, TitleBar | HotkeysBar, Logic::ID(u"Game_menu_screen/title"),
-                   Logic::ID(u"Help/GameMenuScreen"), Logic::ID()) {}
+    : FramedScreen(owner, Look::InGame, TitleBar | HotkeysBar, InterfaceLabel(u"Game_menu_screen/title"),
+                   InterfaceLabel(u"Help/GameMenuScreen"), Logic::ID()) {}
 
 void GameMenuScreen::CreateContent(const Kiln::Rect& /*area*/) {
     content = std::make_unique<GameMenuContent>(manager, *this);

@@ -4,6 +4,7 @@
 #include "kiln/input/KeyCodes.h"
 #include "sound/SoundPlayer.h"
 #include "ui/AppState.h"
+#include "ui/InterfaceIds.h"
 #include "ui/Profiles.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
@@ -16,7 +17,7 @@ namespace Echowood::UI {
 
 namespace {
 
-const Logic::ID kInstructions{u"Instruction_screen/dialog"};
+const Logic::ID kInstructions = InterfaceLabel(u"Instruction_screen/dialog");
 // How fast a picture let go after a drag slows down, in pixels per second per second.
 constexpr float kFlingDeceleration = 2000;
 
@@ -134,7 +135,7 @@ private:
 } // namespace
 
 InstructionScreen::InstructionScreen(UIManager& owner)
-    : FramedScreen(owner, Look::OutOfGame, TitleBar | HotkeysBar, Logic::ID(u"Instruction_screen/title"),
+    : FramedScreen(owner, Look::OutOfGame, TitleBar | HotkeysBar, InterfaceLabel(u"Instruction_screen/title"),
                    Logic::ID(), UiSounds::kMainTheme) {}
 
 void InstructionScreen::CreateContent(const Kiln::Rect& /*area*/) {

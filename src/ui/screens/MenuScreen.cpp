@@ -4,6 +4,7 @@
 #include "logic/PlayManager.h"
 #include "logic/SavedGames.h"
 #include "ui/AppState.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 #include "ui/screens/MenuContent.h"
@@ -15,14 +16,14 @@ namespace Echowood::UI {
 
 namespace {
 
-const Logic::ID kContinue{u"Menu_screen/menu/continue"};
-const Logic::ID kTryAgain{u"Menu_screen/menu/try_again"};
-const Logic::ID kNewGame{u"Menu_screen/menu/new_game"};
-const Logic::ID kLoadGame{u"Menu_screen/menu/load_game"};
-const Logic::ID kSettings{u"Menu_screen/menu/settings"};
-const Logic::ID kInstructions{u"Menu_screen/menu/instructions"};
-const Logic::ID kCredits{u"Menu_screen/menu/credits"};
-const Logic::ID kExitGame{u"Universal_screen/exit_game"};
+const Logic::ID kContinue = InterfaceLabel(u"Menu_screen/menu/continue");
+const Logic::ID kTryAgain = InterfaceLabel(u"Menu_screen/menu/try_again");
+const Logic::ID kNewGame = InterfaceLabel(u"Menu_screen/menu/new_game");
+const Logic::ID kLoadGame = InterfaceLabel(u"Menu_screen/menu/load_game");
+const Logic::ID kSettings = InterfaceLabel(u"Menu_screen/menu/settings");
+const Logic::ID kInstructions = InterfaceLabel(u"Menu_screen/menu/instructions");
+const Logic::ID kCredits = InterfaceLabel(u"Menu_screen/menu/credits");
+const Logic::ID kExitGame = InterfaceLabel(u"Universal_screen/exit_game");
 
 // Coming from these states the menu starts at its first item: the splashes, the profiles, the
 // end of a game and the in-game menu.
@@ -86,8 +87,8 @@ protected:
 } // namespace
 
 MenuScreen::MenuScreen(UIManager& owner)
-    : FramedScreen(owner, Look::OutOfGame, LogoOnly, Logic::ID(u"Menu_screen/title"),
-                   Logic::ID(u"Help/MainMenuScreen"), UiSounds::kMainTheme) {}
+    : FramedScreen(owner, Look::OutOfGame, LogoOnly, InterfaceLabel(u"Menu_screen/title"),
+                   InterfaceLabel(u"Help/MainMenuScreen"), UiSounds::kMainTheme) {}
 
 void MenuScreen::OnEnter() {
     StartSounds(true);

@@ -1,5 +1,6 @@
 #include "ui/screens/OptionsScreen.h"
 
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 #include "ui/screens/MenuContent.h"
@@ -19,8 +20,9 @@ public:
 
 protected:
     void Fill(Menu& items) override {
-        items.AddItem(Labelled(Logic::ID(u"Options_screen/menu/volume"), ScreenStates::kVolume));
-        items.AddItem(Labelled(Logic::ID(u"Options_screen/menu/change_profile"), ScreenStates::kProfiles));
+        items.AddItem(Labelled(InterfaceLabel(u"Options_screen/menu/volume"), ScreenStates::kVolume));
+        items.AddItem(
+            Labelled(InterfaceLabel(u"Options_screen/menu/change_profile"), ScreenStates::kProfiles));
         items.AddItem(MenuSeparator());
         items.AddItem(Labelled(UiSounds::kBackLabel, AppState::kMainMenu));
     }
@@ -37,8 +39,8 @@ protected:
 } // namespace
 
 OptionsScreen::OptionsScreen(UIManager& owner)
-    : FramedScreen(owner, Look::OutOfGame, TitleBar | HotkeysBar, Logic::ID(u"Options_screen/title"),
-                   Logic::ID(u"Help/SettingsScreen"), UiSounds::kMainTheme) {}
+    : FramedScreen(owner, Look::OutOfGame, TitleBar | HotkeysBar, InterfaceLabel(u"Options_screen/title"),
+                   InterfaceLabel(u"Help/SettingsScreen"), UiSounds::kMainTheme) {}
 
 void OptionsScreen::CreateContent(const Kiln::Rect& /*area*/) {
     content = std::make_unique<OptionsContent>(manager, *this);

@@ -2,6 +2,7 @@
 
 #include "kiln/input/KeyCodes.h"
 #include "sound/SoundManager.h"
+#include "ui/InterfaceIds.h"
 #include "ui/Profiles.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
@@ -60,8 +61,9 @@ protected:
 } // namespace
 
 ProfileScreen::ProfileScreen(UIManager& owner)
-    : FramedScreen(owner, Look::OutOfGame, TitleBar | HotkeysBar, Logic::ID(u"Profile_screen/menu/title"),
-                   Logic::ID(u"Help/ProfileScreen"), UiSounds::kMainTheme) {}
+    : FramedScreen(owner, Look::OutOfGame, TitleBar | HotkeysBar,
+                   InterfaceLabel(u"Profile_screen/menu/title"), InterfaceLabel(u"Help/ProfileScreen"),
+                   UiSounds::kMainTheme) {}
 
 void ProfileScreen::CreateContent(const Kiln::Rect& /*area*/) {
     content = std::make_unique<ProfileContent>(manager, *this);

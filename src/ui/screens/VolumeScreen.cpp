@@ -2,6 +2,7 @@
 
 #include "kiln/input/KeyCodes.h"
 #include "sound/SoundPlayer.h"
+#include "ui/InterfaceIds.h"
 #include "ui/Profiles.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
@@ -120,8 +121,8 @@ private:
 } // namespace
 
 VolumeScreen::VolumeScreen(UIManager& owner)
-    : FramedScreen(owner, Look::OutOfGame, TitleBar | HotkeysBar, Logic::ID(u"Volume_screen/title"),
-                   Logic::ID(u"Help/VolumeSettingsScreen"), UiSounds::kMainTheme) {}
+    : FramedScreen(owner, Look::OutOfGame, TitleBar | HotkeysBar, InterfaceLabel(u"Volume_screen/title"),
+                   InterfaceLabel(u"Help/VolumeSettingsScreen"), UiSounds::kMainTheme) {}
 
 void VolumeScreen::CreateContent(const Kiln::Rect& /*area*/) {
     content = std::make_unique<VolumeContent>(manager, *this);

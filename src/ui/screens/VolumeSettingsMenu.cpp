@@ -2,28 +2,30 @@
 
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Echowood::UI {
 
 const std::vector<VolumeSetting>& VolumeSettings() {
-    static const Logic::ID kSpeechTest{u"Volume_screen/menu/test_sound_speech"};
+    static const Logic::ID kSpeechTest = InterfaceLabel(u"Volume_screen/menu/test_sound_speech");
     static const std::vector<VolumeSetting> kSettings = {
-        {Logic::ID(u"Volume_screen/menu/music"), Profiles::Volume::Music, Logic::ID(), true},
-        {Logic::ID(u"Volume_screen/menu/ambient"), Profiles::Volume::Ambient,
-         Logic::ID(u"Volume_screen/menu/test_sound_ambience"), true},
-        {Logic::ID(u"Volume_screen/menu/dialogs"), Profiles::Volume::Dialog, Logic::ID(), true},
-        {Logic::ID(u"Volume_screen/menu/sfx"), Profiles::Volume::Sfx,
-         Logic::ID(u"Volume_screen/menu/test_sound_sfx"), true},
-        {Logic::ID(u"Volume_screen/menu/ui"), Profiles::Volume::Ui,
-         Logic::ID(u"Volume_screen/menu/test_sound_uisfx"), true},
+        {InterfaceLabel(u"Volume_screen/menu/music"), Profiles::Volume::Music, Logic::ID(), true},
+        {InterfaceLabel(u"Volume_screen/menu/ambient"), Profiles::Volume::Ambient,
+         InterfaceLabel(u"Volume_screen/menu/test_sound_ambience"), true},
+        {InterfaceLabel(u"Volume_screen/menu/dialogs"), Profiles::Volume::Dialog, Logic::ID(), true},
+        {InterfaceLabel(u"Volume_screen/menu/sfx"), Profiles::Volume::Sfx,
+         InterfaceLabel(u"Volume_screen/menu/test_sound_sfx"), true},
+        {InterfaceLabel(u"Volume_screen/menu/ui"), Profiles::Volume::Ui,
+         InterfaceLabel(u"Volume_screen/menu/test_sound_uisfx"), true},
         // A spoken sentence at the new rate; over the interface music it also lets the player
         // hear how far the music falls under speech.
-        {Logic::ID(u"Volume_screen/menu/speech_rate"), Profiles::Volume::SpeechRate, kSpeechTest, false},
-        {Logic::ID(u"Volume_screen/menu/ducking"), Profiles::Volume::Ducking, kSpeechTest, false},
+        {InterfaceLabel(u"Volume_screen/menu/speech_rate"), Profiles::Volume::SpeechRate, kSpeechTest, false},
+        {InterfaceLabel(u"Volume_screen/menu/ducking"), Profiles::Volume::Ducking, kSpeechTest, false},
     };
     return kSettings;
 }
@@ -58,7 +60,14 @@ Kiln::WideString VolumeSettingsMenu::ItemText(const VolumeSetting& setting) cons
 }
 
 Logic::ID VolumeSettingsMenu::ValueLabel(int value) {
-    return Logic::ID::FromUtf8("Volume_screen/menu/" + std::to_string(value));
+    static const Logic::ID kValues[] = {
+        InterfaceLabel(u"Volume_screen/menu/0"), InterfaceLabel(u"Volume_screen/menu/1"),
+        InterfaceLabel(u"Volume_screen/menu/2"), InterfaceLabel(u"Volume_screen/menu/3"),
+        InterfaceLabel(u"Volume_screen/menu/4"), InterfaceLabel(u"Volume_screen/menu/5"),
+        InterfaceLabel(u"Volume_screen/menu/6"), InterfaceLabel(u"Volume_screen/menu/7"),
+        InterfaceLabel(u"Volume_screen/menu/8"), InterfaceLabel(u"Volume_screen/menu/9"),
+        InterfaceLabel(u"Volume_screen/menu/10")};
+    return kValues[std::clamp(value, 0, 10)];
 }
 
 } // namespace Echowood::UI

@@ -36,7 +36,7 @@ public:
     // "Music: 8/10": the label's catalogue text and the active profile's value, or
     // "<Wrong dialog ID>" when the label is missing.
     Kiln::WideString ItemText(const VolumeSetting& setting) const;
-    // "Volume_screen/menu/8".
+    // "Volume_screen/menu/8" for 8; a value outside 0 to 10 is taken as the nearest end.
     static Logic::ID ValueLabel(int value);
 };
 

@@ -2,7 +2,9 @@
 // object with a script, sound lists and dialog texts) with empty stand-ins for the sounds and
 // pictures. Each case breaks one thing in a copy of it and expects the checker to name it.
 #include "StoryLint.h"
+#include "kiln/core/String.h"
 #include "kiln/vfs/writer/PakWriter.h"
+#include "ui/InterfaceIds.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -202,13 +205,52 @@ TEST_F(StoryLintTest, InterfaceNeedsItsLabelsSoundsPicturesAndFonts) {
           "the interface label \"Volume_screen/menu/10\" is missing",
           "the interface label \"Help/PlayScreen\" is missing",
           "the interface sound \"ui_sfx/ding_select\" is missing",
-          "the interface sound \"ui_music/main_theme\" is missing",
+          "res/res/xml/ui_music_list.xml: the interface sound \"ui_music/main_theme\" is missing",
           "picture res/res/images/backgrounds/logo_a.png does not exist",
           "picture res/res/images/backgrounds/splash_1.png does not exist",
           "font res/res/fonts/log_bold_italic.png does not exist", "res/res/xml/fade.xml does not exist",
           "ends the game with picture res/res/images/end.png"}) {
         EXPECT_TRUE(Mentions(errors, expected)) << expected;
     }
+}
+
+// Lists that hold every label and sound of the game's own list but the developer console's two
+// sounds: exactly those two are named, at the list of interface effects.
+TEST_F(StoryLintTest, InterfaceNeedsEveryListedLabelAndSoundIncludingTheConsoles) {
+    auto entry = [](std::u16string_view id) {
+        return "<sound><id>" + Kiln::WideToUtf8(Kiln::WideString(id)) +
+               "</id><name>n</name><file>n.ogg</file><generic><file>n.ogg</file></generic></sound>";
+    };
+    std::string labels = "<ui_sound_list><screen_list><screen><sound_list>";
+    for (std::u16string_view id : Echowood::UI::kInterfaceLabels) {
+        labels += entry(id);
+    }
+    std::string effects = "<ui_sfx_list>";
+    std::string music = "<ui_music_list>";
+    for (std::u16string_view id : Echowood::UI::kInterfaceSounds) {
+        if (id.starts_with(u"ui_music/")) {
+            music += entry(id);
+        } else if (id != u"ui_sfx/console_open" && id != u"ui_sfx/console_close") {
+            effects += entry(id);
+        }
+    }
+    fs::create_directories(tree / "res/res/xml");
+    std::ofstream(tree / "res/res/xml/ui_sound_list.xml")
+        << labels << "</sound_list></screen></screen_list></ui_sound_list>";
+    std::ofstream(tree / "res/res/xml/ui_sfx_list.xml") << effects << "</ui_sfx_list>";
+    std::ofstream(tree / "res/res/xml/ui_music_list.xml") << music << "</ui_music_list>";
+
+    std::vector<std::string> missing;
+    for (const std::string& error : Lint(true)) {
+        if (error.find("the interface label") != std::string::npos ||
+            error.find("the interface sound") != std::string::npos) {
+            missing.push_back(error);
+        }
+    }
+    EXPECT_EQ(missing,
+              (std::vector<std::string>{
+                  "res/res/xml/ui_sfx_list.xml: the interface sound \"ui_sfx/console_open\" is missing",
+                  "res/res/xml/ui_sfx_list.xml: the interface sound \"ui_sfx/console_close\" is missing"}));
 }
 
 TEST_F(StoryLintTest, NamesTheAuthorsFilesListedByTheBuild) {

@@ -1,77 +1,34 @@
 #include "ScreensRig.h"
 
 #include "Dirs.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UniversalUiControl.h"
 #include "ui/screens/MenuContent.h"
 #include "ui/screens/MenuScreens.h"
+
+#include <string_view>
 
 namespace ScreensTest {
 
 namespace {
 
-const Strings kLabels = {"Menu_screen/title",
-                         "Menu_screen/menu/continue",
-                         "Menu_screen/menu/try_again",
-                         "Menu_screen/menu/new_game",
-                         "Menu_screen/menu/load_game",
-                         "Menu_screen/menu/settings",
-                         "Menu_screen/menu/instructions",
-                         "Menu_screen/menu/credits",
-                         "Universal_screen/back",
-                         "Universal_screen/exit_game",
-                         "Universal_screen/yes",
-                         "Universal_screen/no",
-                         "Options_screen/title",
-                         "Options_screen/menu/volume",
-                         "Options_screen/menu/change_profile",
-                         "Volume_screen/title",
-                         "Volume_screen/menu/music",
-                         "Volume_screen/menu/ambient",
-                         "Volume_screen/menu/dialogs",
-                         "Volume_screen/menu/sfx",
-                         "Volume_screen/menu/ui",
-                         "Volume_screen/menu/speech_rate",
-                         "Volume_screen/menu/ducking",
-                         "Volume_screen/menu/test_sound_speech",
-                         "Volume_screen/menu/test_sound_ambience",
-                         "Volume_screen/menu/test_sound_sfx",
-                         "Volume_screen/menu/test_sound_uisfx",
-                         "Profile_screen/menu/title",
-                         "Profile_screen/menu/profile_2",
-                         "Profile_screen/menu/profile_3",
-                         "NewGame_screen/title",
-                         "NewGame_screen/description",
-                         "CloseGame_screen/title",
-                         "CloseGame_screen/description",
-                         "Instruction_screen/title",
-                         "Instruction_screen/dialog",
-                         "Credits_screen/title",
-                         "Game_menu_screen/title",
-                         "Game_menu_screen/character",
-                         "Game_menu_screen/map",
-                         "Game_menu_screen/save_game",
-                         "Game_menu_screen/save_game_done",
-                         "Game_menu_screen/load_game_done",
-                         "Game_menu_screen/save_game_failed",
-                         "Game_menu_screen/load_game_failed",
-                         "Game_menu_screen/main_menu",
-                         "EndGame_screen/title",
-                         "Play_screen/title",
-                         "Help/MainMenuScreen",
-                         "Help/SettingsScreen",
-                         "Help/VolumeSettingsScreen",
-                         "Help/ProfileScreen",
-                         "Help/NewGameScreen",
-                         "Help/CloseGameScreen",
-                         "Help/GameMenuScreen"};
+// Every label the game's screens speak, from the game's own list; the rig gives the splash's
+// and profile 1's their own texts.
+Strings InterfaceLabels() {
+    Strings labels;
+    for (std::u16string_view id : Echowood::UI::kInterfaceLabels) {
+        const std::string label = Kiln::WideToUtf8(Kiln::WideString(id));
+        if (label != "Splash_screen/title" && label != "Profile_screen/menu/profile_1") {
+            labels.push_back(label);
+        }
+    }
+    return labels;
+}
 
 } // namespace
 
-ScreensRig::ScreensRig() : UiRig(kLabels) {
+ScreensRig::ScreensRig() : UiRig(InterfaceLabels()) {
     Label("Profile_screen/menu/profile_1", "Ann");
-    for (int value = 0; value <= 10; ++value) {
-        Label("Volume_screen/menu/" + std::to_string(value));
-    }
     for (const char* look : {"a", "b"}) {
         const std::string suffix = std::string("_") + look + ".png";
         Png("res/res/images/backgrounds/logo" + suffix, 768, 60);

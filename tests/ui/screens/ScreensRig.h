@@ -13,8 +13,8 @@ namespace ScreensTest {
 using Strings = std::vector<std::string>;
 
 // The UI rig with every menu screen and a stand-in play screen (13) whose menu has no items.
-// Every label the menu screens speak is in the catalogue (profile 1 is "Ann", so its saves are
-// "Ann_auto_save.xml" and the like), as are the pictures of both looks.
+// Every label of the game's list (ui/InterfaceIds.h) is in the catalogue (profile 1 is "Ann", so
+// its saves are "Ann_auto_save.xml" and the like), as are the pictures of both looks.
 class ScreensRig : public UiTest::UiRig {
 public:
     ScreensRig();
