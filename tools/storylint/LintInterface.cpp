@@ -82,7 +82,9 @@ void StoryLint::CheckInterface() {
     for (std::u16string_view id : Echowood::UI::kInterfaceLabels) {
         const std::string label = Narrow(id);
         if (!uiLabels.count(label)) {
-            Error({"res/res/xml/ui_sound_list.xml"}, "the interface label \"" + label + "\" is missing");
+            const bool isHelp = label.rfind("Help/", 0) == 0;
+            Error({isHelp ? "res/res/xml/help_sound_list.xml" : "res/res/xml/ui_sound_list.xml"},
+                  "the interface label \"" + label + "\" is missing");
         }
     }
     for (std::u16string_view id : Echowood::UI::kInterfaceSounds) {

@@ -203,7 +203,7 @@ TEST_F(StoryLintTest, InterfaceNeedsItsLabelsSoundsPicturesAndFonts) {
     for (const char* expected :
          {"the interface label \"Menu_screen/menu/new_game\" is missing",
           "the interface label \"Volume_screen/menu/10\" is missing",
-          "the interface label \"Help/PlayScreen\" is missing",
+          "res/res/xml/help_sound_list.xml: the interface label \"Help/PlayScreen\" is missing",
           "the interface sound \"ui_sfx/ding_select\" is missing",
           "res/res/xml/ui_music_list.xml: the interface sound \"ui_music/main_theme\" is missing",
           "picture res/res/images/backgrounds/logo_a.png does not exist",
