@@ -39,6 +39,16 @@ const Kiln::NarrowString& ItemScreenContent::SmallMask() {
     return mask;
 }
 
+const Kiln::NarrowString& ItemScreenContent::BigPlaceholder() {
+    static const Kiln::NarrowString picture = RES_ROOT + "res/images/backgrounds/missing_object_big.png";
+    return picture;
+}
+
+const Kiln::NarrowString& ItemScreenContent::SmallPlaceholder() {
+    static const Kiln::NarrowString picture = RES_ROOT + "res/images/backgrounds/missing_object_small.png";
+    return picture;
+}
+
 ItemScreenContent::ItemScreenContent(UIManager& owner, ItemScreen& ownerScreen,
                                      const EquipmentStory& equipmentStory)
     : UniversalUiControl(owner, ownerScreen), itemScreen(ownerScreen), story(equipmentStory),
@@ -47,7 +57,7 @@ ItemScreenContent::ItemScreenContent(UIManager& owner, ItemScreen& ownerScreen,
                         [this] { manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingUp); }}),
       objectTitle(RES_ROOT + "res/images/backgrounds/character_object_title.png", Kiln::WideString(),
                   owner.GetFonts().Colour(UiFonts::TITLE_B_COLOUR), 1, &owner.GetFonts().Info(UiFonts::MENU)),
-      description(owner) {}
+      description(owner.GetTextFormat(), owner.GetTextFormatFile(), owner.GetFonts()) {}
 
 void ItemScreenContent::Initialize() {
     UniversalUiControl::Initialize();
@@ -118,13 +128,19 @@ void ItemScreenContent::OnKeyDown(int key) {
 }
 
 void ItemScreenContent::OnTouchDown(int x, int y) {
+    int key = -1;
     const PaneItem::Arrow arrow = strip.ArrowAt(x, y);
-    if (arrow == PaneItem::Arrow::None) {
+    if (arrow != PaneItem::Arrow::None) {
+        key = arrow == PaneItem::Arrow::Left ? Kiln::KEY_LEFT : Kiln::KEY_RIGHT;
+    } else if (const int pageArrow = description.ArrowAt(x, y); pageArrow >= 0) {
+        key = pageArrow == PaneLog::kUp ? Kiln::KEY_UP : Kiln::KEY_DOWN;
+    }
+    if (key < 0) {
         return;
     }
     // Taken here: as a tap it would also reach the gestures and use the object.
     manager.MarkTouchConsumed();
-    OnKeyDown(arrow == PaneItem::Arrow::Left ? Kiln::KEY_LEFT : Kiln::KEY_RIGHT);
+    OnKeyDown(key);
 }
 
 void ItemScreenContent::Step(int key) {
@@ -171,13 +187,15 @@ void ItemScreenContent::RebuildStrip() {
     const int first = objects.FirstVisible();
     for (int index = first; index >= 0 && index < objects.Count() && index < first + kWindow; ++index) {
         const Logic::CharacterObject* object = ObjectAt(index);
+        const bool current = index == objects.CurrentIndex();
+        const Kiln::NarrowString& placeholder = current ? BigPlaceholder() : SmallPlaceholder();
         if (!object) {
-            // Held but not defined by the story: an empty slot.
-            slots.push_back({Kiln::NarrowString(), Kiln::NarrowString()});
+            // Held but not defined by the story: nothing but the placeholder.
+            slots.push_back({Kiln::NarrowString(), Kiln::NarrowString(), placeholder});
             continue;
         }
-        const bool current = index == objects.CurrentIndex();
-        slots.push_back({ObjectPicture(current ? object->Image() : object->ListImage()), MaskOf(index)});
+        slots.push_back(
+            {ObjectPicture(current ? object->Image() : object->ListImage()), MaskOf(index), placeholder});
     }
     strip.SetPictures(slots);
     RefreshArrows();

@@ -41,7 +41,8 @@ public:
     // Lets the objects go; after a use, the play screen re-offers its choices on return.
     void OnLeave() override;
     void OnKeyDown(int key) override;
-    // A shown strip arrow acts as the left or right key.
+    // A shown strip arrow acts as the left or right key, a shown arrow of the description as the
+    // up or down key.
     void OnTouchDown(int x, int y) override;
     void Render(Kiln::GfxContext& context) override;
     void SetArea(const Kiln::Rect& newArea) override;
@@ -54,6 +55,10 @@ public:
 
     static const Kiln::NarrowString& BigMask();
     static const Kiln::NarrowString& SmallMask();
+    // Shown in a strip slot whose object's picture is missing: a framed question mark of the
+    // size of the masks, so that the slot keeps its place and the current object stays marked.
+    static const Kiln::NarrowString& BigPlaceholder();
+    static const Kiln::NarrowString& SmallPlaceholder();
 
 private:
     Logic::CharacterEquipmentManager& Equipment() const;

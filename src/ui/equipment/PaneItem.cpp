@@ -44,6 +44,9 @@ void PaneItem::SetPictures(const std::vector<Slot>& slots) {
         if (!slot.picture.empty()) {
             shown->Load(slot.picture);
         }
+        if (!shown->HasImage() && !slot.placeholder.empty()) {
+            shown->Load(slot.placeholder);
+        }
         if (!slot.mask.empty()) {
             shown->SetOverlay(slot.mask);
         }

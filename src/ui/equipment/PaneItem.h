@@ -14,10 +14,12 @@ namespace Echowood::UI {
 // vertically. An arrow is drawn only while it is shown.
 class PaneItem : public Pane {
 public:
-    // One shown object: the picture's virtual path and its mask's (empty for none).
+    // One shown object: the picture's virtual path, its mask's (empty for none) and the picture
+    // shown in its place when it cannot be loaded (empty for none).
     struct Slot {
         Kiln::NarrowString picture;
         Kiln::NarrowString mask;
+        Kiln::NarrowString placeholder;
     };
     enum class Arrow { None, Left, Right };
 
@@ -31,8 +33,9 @@ public:
     void Render(Kiln::GfxContext& context) override;
     void SetArea(const Kiln::Rect& newArea) override;
 
-    // The old pictures go; one is loaded per slot, in order. A missing file is reported and
-    // leaves its slot empty (nothing drawn, no width).
+    // The old pictures go; one is loaded per slot, in order. A missing file is reported and its
+    // slot shows the placeholder; without one (or when that is missing too) the slot is empty:
+    // nothing drawn, no width.
     void SetPictures(const std::vector<Slot>& slots);
     // Sets or clears each picture's mask without loading the pictures again; `masks` follows the
     // order of the slots (missing entries clear).

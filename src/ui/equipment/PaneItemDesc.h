@@ -1,33 +1,31 @@
 #pragma once
 
-#include "kiln/core/String.h"
-#include "ui/Pane.h"
-#include "ui/TextFlow.h"
+#include "ui/MarkupLayout.h"
+#include "ui/PaneLog.h"
+
+namespace Echowood::TextFormat {
+class Registry;
+struct TextFormatFile;
+} // namespace Echowood::TextFormat
 
 namespace Echowood::UI {
 
-class UIManager;
+class UiFonts;
 
-// An object's description on the item screen: marked-up story text in the item fonts and the
-// item description colour, cut into pages of the pane's height. KEY_DOWN turns to the next page
-// and KEY_UP to the previous one (silently, also at either end); new text is shown from its
-// first page.
-class PaneItemDesc : public Pane {
+// An object's description on the item screen: marked-up story text in the character-item fonts
+// and the colour `character_object_description`, paged vertically. KEY_DOWN turns to the next
+// page and KEY_UP to the previous one (silently, also at either end); new text is shown from its
+// first page. A description of more than one page shows the scroll bar along the right edge and
+// the up and down arrows.
+class PaneItemDesc : public PaneLog {
 public:
-    // The markup, fonts and colours are the manager's.
-    explicit PaneItemDesc(UIManager& manager);
-
-    void AddText(const Kiln::WideString& markupText);
-    void Clear();
-
-    void OnKeyDown(int key) override;
-    void SetArea(const Kiln::Rect& newArea) override;
-    void Render(Kiln::GfxContext& context) override;
-
-    const TextFlow& Flow() const { return flow; }
+    // The markup and its paragraph geometry, and the fonts with their colours; all outlive the
+    // pane.
+    PaneItemDesc(const TextFormat::Registry& markup, const TextFormat::TextFormatFile& geometry,
+                 UiFonts& fonts);
 
 private:
-    TextFlow flow;
+    MarkupLayout itemText;
 };
 
 } // namespace Echowood::UI

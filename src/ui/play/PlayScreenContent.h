@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ui/MarkupLayout.h"
+#include "ui/PaneLog.h"
 #include "ui/UniversalUiControl.h"
 #include "ui/play/PaneInteractions.h"
-#include "ui/play/PaneLog.h"
 
 namespace Echowood::Logic {
 class PlayManager;

@@ -1,6 +1,7 @@
 #include "ui/equipment/EquipmentScreens.h"
 
 #include "Dirs.h"
+#include "FontFixture.h"
 #include "TestScreens.h"
 #include "UiRig.h"
 #include "kiln/input/KeyCodes.h"
@@ -10,9 +11,11 @@
 #include "ui/equipment/EquipmentScreen.h"
 #include "ui/equipment/ItemScreen.h"
 #include "ui/equipment/ItemScreenContent.h"
+#include "ui/equipment/PaneItemDesc.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@ using Echowood::UI::EquipmentScreenContent;
 using Echowood::UI::ItemScreen;
 using Echowood::UI::ItemScreenContent;
 using Echowood::UI::PaneHotkeys;
+using Echowood::UI::PaneLog;
 using Strings = std::vector<std::string>;
 
 constexpr int kPlayScreen = 13;
@@ -60,8 +64,9 @@ struct ResumeRecorder : Echowood::Logic::PlayScreenView {
 // The equipment and item screens on a small story of their own: a lamp in the group "tools" with
 // both scripts and state sounds; seven numbered objects in "row", each with its own pictures
 // (items/big_N.png 40 × 40, items/small_N.png 20 × 20); a vial in "glass", whose name dialog the
-// catalogue lacks; a flag in "hidden". Test screens stand in for the play screen and the in-game
-// menu. The player holds nothing until a test adds it.
+// catalogue lacks; a flag in "hidden". The description's scroll bar is 8 × 200 with a knob of
+// 24 × 12 and arrows of 32 × 30. Test screens stand in for the play screen and the in-game menu.
+// The player holds nothing until a test adds it.
 class EquipmentTest : public testing::Test {
 protected:
     EquipmentTest()
@@ -129,6 +134,12 @@ protected:
         rig.Png("res/res/images/backgrounds/character_object_title.png", 700, 36);
         rig.Png("res/res/images/scroll/left_arrow.png", 16, 30);
         rig.Png("res/res/images/scroll/right_arrow.png", 16, 30);
+        rig.Png("res/res/images/scroll/bar_vertical.png", 8, 200);
+        rig.Png("res/res/images/scroll/scroll_button.png", 24, 12);
+        rig.Png("res/res/images/arrows/arrow_up.png", 32, 30);
+        rig.Png("res/res/images/arrows/arrow_down.png", 32, 30);
+        rig.Png("res/res/images/backgrounds/missing_object_big.png", 56, 56);
+        rig.Png("res/res/images/backgrounds/missing_object_small.png", 40, 40);
 
         UiTest::ScreenSpec play;
         play.title = "Play_screen/title";
@@ -184,6 +195,21 @@ protected:
         }
         rig.heard.Clear();
         return heard;
+    }
+    // The item text's regular font: every character 6 pixels wide (a space 3), lines 10 high.
+    void UseItemFont() {
+        std::vector<TextTest::GlyphSpec> glyphs{{' ', 3}};
+        for (unsigned code = '!'; code <= '~'; ++code) {
+            glyphs.push_back({code, 6});
+        }
+        Echowood::UI::FontInfo& regular = rig.ui.GetFonts().Info(Echowood::UI::UiFonts::ITEM_NORMAL);
+        regular.font = TextTest::MakeFont(glyphs, 10);
+        regular.loaded = true;
+    }
+    void RemoveFile(const std::string& path) { std::filesystem::remove(rig.content.Path() / "data" / path); }
+    void Touch(const Kiln::Rect& area) {
+        rig.ui.OnTouchDown(area.x + area.width / 2, area.y + area.height / 2);
+        rig.ui.OnTouchUp(area.x + area.width / 2, area.y + area.height / 2);
     }
     void Press(int key) { rig.Key(key); }
     bool Enter(int state) { return rig.Go(state); }
@@ -333,8 +359,8 @@ TEST_F(EquipmentTest, UsingAnObjectRunsItsScriptAndSpeaksItsNewState) {
     // The sound of what using it would now do, then what it is like now.
     EXPECT_EQ(Heard(), (Strings{"speech s_lamp_off", "speech d_lamp_lit"}));
     EXPECT_FALSE(Held().IsScriptLocked());
-    ASSERT_EQ(ItemContent().Description().Flow().PageCount(), 1);
-    EXPECT_FALSE(ItemContent().Description().Flow().Paragraphs().empty());
+    ASSERT_EQ(ItemContent().Description().PageCount(), 1);
+    EXPECT_EQ(ItemContent().Description().Entries(), (std::vector<Kiln::WideString>{u"Text of d_lamp_lit"}));
 
     // The left soft key uses it too: the lamp goes out again.
     Press(Kiln::KEY_LSOFT);
@@ -394,6 +420,135 @@ TEST_F(EquipmentTest, HiddenAndEmptiedGroupsAreNotListed) {
     Held().RemoveItem(ID(u"g_row"), ID(u"o_1"));
     ASSERT_TRUE(Enter(kEquipmentState));
     EXPECT_EQ(content.GroupIds(), (std::vector<ID>{ID(u"g_glass")}));
+}
+
+TEST_F(EquipmentTest, ALongDescriptionPagesDownWithArrowsAndABarThatFollowThePage) {
+    UseItemFont();
+    // The second object's description: one-line paragraphs, more than two pages of them.
+    constexpr int kParagraphs = 250;
+    std::string longText = "line";
+    for (int line = 1; line < kParagraphs; ++line) {
+        longText += "[p]line";
+    }
+    rig.Write("plot/res/d_thing2_desc.txt", longText);
+    Hold("g_row", {"o_1", "o_2"});
+    Reach(AppState::kPlay);
+    ASSERT_TRUE(Enter(kEquipmentState));
+    Choose();
+    ASSERT_EQ(rig.appState.Current(), kItemState);
+    const Echowood::UI::PaneItemDesc& description = ItemContent().Description();
+
+    // The strip of the bar and the arrows runs down the right edge, as wide as the arrows; the
+    // bar stands between them.
+    const Kiln::Rect& area = description.Area();
+    EXPECT_EQ(description.TextArea().width, area.width - 32);
+    const Kiln::Rect& up = description.ArrowPicture(PaneLog::kUp).Area();
+    const Kiln::Rect& down = description.ArrowPicture(PaneLog::kDown).Area();
+    EXPECT_EQ(up.x, area.x + area.width - 32);
+    EXPECT_EQ(up.y, area.y);
+    EXPECT_EQ(down.y + down.height, area.y + area.height);
+    const Kiln::Rect& bar = description.Scroll()->Bar().Area();
+    EXPECT_EQ(bar.x, area.x + area.width - 32 + 12);
+    EXPECT_GE(bar.y, up.y + up.height);
+    EXPECT_LE(bar.y + bar.height, down.y);
+
+    // The first object's description fits one page: neither bar nor arrows, and Up and Down do
+    // nothing and say nothing.
+    Heard();
+    ASSERT_EQ(description.PageCount(), 1);
+    EXPECT_FALSE(description.Scroll()->IsVisible());
+    EXPECT_EQ(description.ArrowsShown(), (std::array<bool, 4>{}));
+    Press(Kiln::KEY_DOWN);
+    Press(Kiln::KEY_UP);
+    EXPECT_EQ(description.CurrentPage(), 0);
+    EXPECT_EQ(Heard(), Strings{});
+
+    Press(Kiln::KEY_RIGHT);
+    Heard();
+    const int pitch = 10 + rig.ui.GetTextFormatFile().bottomMargin;
+    const int perPage = (description.TextArea().height + rig.ui.GetTextFormatFile().bottomMargin) / pitch;
+    const int pages = (kParagraphs + perPage - 1) / perPage;
+    ASSERT_GE(pages, 3);
+    ASSERT_EQ(description.PageCount(), pages);
+    // Where the player is after each key: Up refused on the first page, Down to the last page
+    // and refused there; the knob travels the bar's 200 less its own 12.
+    std::vector<std::pair<int, int>> steps = {{Kiln::KEY_UP, 0}};
+    for (int page = 1; page < pages; ++page) {
+        steps.emplace_back(Kiln::KEY_DOWN, page);
+    }
+    steps.emplace_back(Kiln::KEY_DOWN, pages - 1);
+    for (const auto& [key, page] : steps) {
+        Press(key);
+        EXPECT_EQ(Heard(), Strings{}) << "paging is silent";
+        EXPECT_EQ(description.CurrentPage(), page);
+        EXPECT_TRUE(description.Scroll()->IsVisible());
+        EXPECT_EQ(description.ArrowsShown(), (std::array<bool, 4>{false, false, page > 0, page < pages - 1}))
+            << page;
+        const Kiln::Rect& knob = description.Scroll()->Knob().Area();
+        EXPECT_EQ(knob.y - bar.y, page * (200 - 12) / (pages - 1)) << page;
+        EXPECT_EQ(knob.x, bar.x + (8 - 24) / 2);
+    }
+    // Back and forth between the objects: each description starts on its first page.
+    Press(Kiln::KEY_LEFT);
+    EXPECT_EQ(description.PageCount(), 1);
+    EXPECT_FALSE(description.Scroll()->IsVisible());
+    EXPECT_EQ(description.ArrowsShown(), (std::array<bool, 4>{}));
+    Press(Kiln::KEY_RIGHT);
+    EXPECT_EQ(description.CurrentPage(), 0);
+
+    // A touch on the down arrow turns the page, and only that.
+    Heard();
+    Touch(description.ArrowPicture(PaneLog::kDown).Area());
+    EXPECT_EQ(description.CurrentPage(), 1);
+    EXPECT_EQ(ItemContent().Objects().CurrentIndex(), 1);
+    EXPECT_FALSE(ItemContent().ObjectUsed());
+    EXPECT_EQ(Heard(), Strings{});
+}
+
+TEST_F(EquipmentTest, AMissingPictureShowsAFramedQuestionMarkInItsPlace) {
+    RemoveFile("plot/res/items/big_1.png");
+    RemoveFile("plot/res/items/small_2.png");
+    Hold("g_row", {"o_1", "o_2", "o_3"});
+    Reach(AppState::kPlay);
+    ASSERT_TRUE(Enter(kEquipmentState));
+    Choose();
+    ASSERT_EQ(rig.appState.Current(), kItemState);
+    struct Shown {
+        std::string file;
+        int width;
+    };
+    const auto shown = [this] {
+        std::vector<Shown> slots;
+        const auto& strip = ItemContent().Strip();
+        for (int index = 0; index < strip.PictureCount(); ++index) {
+            slots.push_back({strip.PictureAt(index).File(), strip.PictureAt(index).Width()});
+        }
+        return slots;
+    };
+    const auto expect = [&shown](const std::vector<Shown>& expected) {
+        const std::vector<Shown> slots = shown();
+        ASSERT_EQ(slots.size(), expected.size());
+        for (size_t index = 0; index < slots.size(); ++index) {
+            EXPECT_EQ(slots[index].file, expected[index].file) << index;
+            EXPECT_EQ(slots[index].width, expected[index].width) << index;
+        }
+    };
+    // The current object's big picture and another's small one are missing: each slot shows the
+    // question mark of its size, and the missing files are reported.
+    expect({{ItemScreenContent::BigPlaceholder(), 56},
+            {ItemScreenContent::SmallPlaceholder(), 40},
+            {Echowood::PLOT_ROOT + "res/items/small_3.png", 20}});
+    EXPECT_GE(rig.log.Count("items/big_1.png"), 1);
+    EXPECT_GE(rig.log.Count("items/small_2.png"), 1);
+
+    // Without the question mark either, the slot is empty and the next picture closes up.
+    RemoveFile("res/res/images/backgrounds/missing_object_big.png");
+    Press(Kiln::KEY_LEFT); // refused, but the strip is built again
+    expect({{ItemScreenContent::BigPlaceholder(), 0},
+            {ItemScreenContent::SmallPlaceholder(), 40},
+            {Echowood::PLOT_ROOT + "res/items/small_3.png", 20}});
+    const auto& strip = ItemContent().Strip();
+    EXPECT_EQ(strip.PictureAt(1).Area().x, strip.PictureAt(0).Area().x + 3);
 }
 
 } // namespace

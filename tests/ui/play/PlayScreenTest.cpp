@@ -91,8 +91,8 @@ TEST_F(PlayScreenTest, ANewGameIsHeardWithoutTheTitleAndShownInTheLogTitleAndCho
     // The first choice is spoken once the node's dialog is over.
     EXPECT_EQ(speech.back(), "d_menu_walk");
     EXPECT_EQ(Screen().GetTitle().Text(), u"The clearing");
-    ASSERT_FALSE(Content().Log().Paragraphs().empty());
-    EXPECT_EQ(Content().Log().Paragraphs().front().markup, u"You wake in a clearing. Birds sing.");
+    ASSERT_FALSE(Content().Log().Entries().empty());
+    EXPECT_EQ(Content().Log().Entries().front(), u"You wake in a clearing. Birds sing.");
     EXPECT_EQ(Content().Menu().ItemCount(), 2);
     EXPECT_TRUE(Content().Menu().IsShown());
     EXPECT_EQ(Content().InteractionsPercent(), 38);

@@ -6,8 +6,8 @@
 #include "textformat/Registry.h"
 #include "textformat/TextFormatFile.h"
 #include "ui/MarkupLayout.h"
+#include "ui/PaneLog.h"
 #include "ui/UiFonts.h"
-#include "ui/play/PaneLog.h"
 
 #include <png.h>
 

@@ -1,6 +1,7 @@
-#include "ui/play/PaneLog.h"
+#include "ui/PaneLog.h"
 
 #include "TestContent.h"
+#include "UiRig.h"
 #include "kiln/input/KeyCodes.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,50 @@ TEST_F(PaneLogTest, NewTextTurnsToItsPageEvenAfterPagingBackAndPagingStopsAtTheE
         still->AddText(u"h100");
     }
     EXPECT_EQ(still->CurrentPage(), 0);
+}
+
+TEST_F(PaneLogTest, TheStripHoldsTheArrowsAtItsEndsAndTheBarBetweenThem) {
+    // Arrows 20 × 16, bars 100 long and 8 across, in a log of 300 × 200.
+    const std::filesystem::path images = content.Path() / "data/res/res/images";
+    for (const char* arrow : {"arrow_left", "arrow_right", "arrow_up", "arrow_down"}) {
+        UiTest::WritePng(images / "arrows" / (std::string(arrow) + ".png"), 20, 16);
+    }
+    UiTest::WritePng(images / "scroll/bar_horizontal.png", 100, 8);
+    UiTest::WritePng(images / "scroll/bar_vertical.png", 8, 100);
+    UiTest::WritePng(images / "scroll/scroll_button.png", 12, 6);
+    struct Case {
+        PaneLog::Paging paging;
+        Kiln::Rect text;
+        PaneLog::Arrow first, second;
+        Kiln::Rect firstArrow, secondArrow, bar;
+    };
+    const Case cases[] = {
+        // A strip of 16 along the bottom; the bar centred in the 260 between the arrows.
+        {PaneLog::Paging::Horizontal,
+         {0, 0, 300, 184},
+         PaneLog::kLeft,
+         PaneLog::kRight,
+         {0, 184, 20, 16},
+         {280, 184, 20, 16},
+         {100, 188, 100, 8}},
+        // A strip of 20 down the right edge; the bar centred in the 168 between the arrows.
+        {PaneLog::Paging::Vertical,
+         {0, 0, 280, 200},
+         PaneLog::kUp,
+         PaneLog::kDown,
+         {280, 0, 20, 16},
+         {280, 184, 20, 16},
+         {286, 50, 8, 100}},
+    };
+    for (const Case& test : cases) {
+        PaneLog log(test.paging, false, 18, 10);
+        log.SetArea({0, 0, 300, 200});
+        const int direction = static_cast<int>(test.paging);
+        EXPECT_EQ(log.TextArea(), test.text) << direction;
+        EXPECT_EQ(log.ArrowPicture(test.first).Area(), test.firstArrow) << direction;
+        EXPECT_EQ(log.ArrowPicture(test.second).Area(), test.secondArrow) << direction;
+        EXPECT_EQ(log.Scroll()->Bar().Area(), test.bar) << direction;
+    }
 }
 
 } // namespace

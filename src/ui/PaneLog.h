@@ -1,8 +1,9 @@
 #pragma once
 
+#include "kiln/core/SmartPtr.h"
 #include "kiln/core/String.h"
 #include "logic/PlayViews.h"
-#include "textformat/Tokens.h"
+#include "textformat/Paragraph.h"
 #include "ui/Pane.h"
 #include "ui/PaneScroll.h"
 
@@ -15,32 +16,41 @@ namespace Echowood::UI {
 
 class MarkupLayout;
 
-// The lines of a page: paragraphs `first` to `last` (inclusive) of the log, `height` pixels.
+// The paragraphs `first` to `last` (inclusive) of a log shown together, `height` pixels.
 struct LogPage {
     int first = 0;
     int last = -1; // below `first` for the empty page of an empty log
     int height = 0;
 };
 
-// A paged text view: the story log on the play screen, an item's description elsewhere. Text is
-// added as paragraphs of markup; the paragraphs are cut into pages that fit the text area, and
-// the player turns pages with the arrow keys (silently, also at either end). A scroll indicator
-// and arrows show where the page lies.
+// A paged text view: the story log on the play screen, an object's description on the item
+// screen. Text is added as entries of markup; each entry is laid out into paragraphs, and the
+// paragraphs are cut into pages that fit the text area. The player turns pages with the paging
+// keys (silently, also at either end). With more than one page a scroll bar shows where the page
+// lies, and arrows show which way more text is.
 //
-// The paragraphs are kept as their markup and their measured height. How tall a paragraph is
-// comes from a measure (SetMeasure), which the typesetter provides; until one is given the log
-// counts lines of an average character width, which pages the same way for plain text.
+// Layout: a horizontal log keeps a strip along its bottom for the bar and the left and right
+// arrows, a vertical one a strip along its right edge for the bar and the up and down arrows.
+// The strip is as wide as the widest of the bar and those arrows; the arrows sit at its two
+// ends and the bar is centred in the room between them. The text takes the rest of the area.
+//
+// How tall a paragraph is comes from the typesetter (SetTypesetter), which also draws it. Without
+// one each entry is a single paragraph measured by SetMeasure's function, or estimated by lines
+// of an average character width: enough to page plain text where nothing is drawn.
+//
+// Main thread only.
 class PaneLog : public Pane, public Logic::LogView {
 public:
     enum class Paging : int { Horizontal = 0, Vertical = 1, None = 2 };
+    enum Arrow : int { kLeft = 0, kRight = 1, kUp = 2, kDown = 3 };
 
     // The height in pixels of `markup` laid out in `width` pixels after `leftIndent`.
     using Measure = std::function<int(const Kiln::WideString& markup, int width, int leftIndent)>;
 
     struct Paragraph {
-        Kiln::WideString markup;
-        int height = 0;
-        TextFormat::Paragraphs laidOut; // with a typesetter: what Render draws
+        int entry = 0;                                 // the AddText it came from
+        int height = 0;                                // without the margin after it
+        Kiln::SmartPtr<TextFormat::Paragraph> laidOut; // what Render draws; null when measured
     };
 
     // Paragraphs stand `leftIndent` pixels in (the later lines of an indented one) and
@@ -48,13 +58,14 @@ public:
     PaneLog(Paging paging, bool followNewText, int leftIndent, int bottomMargin);
     ~PaneLog() override;
 
-    // The typesetter's measure; every paragraph is measured again.
+    // Measures each entry as one paragraph, when there is no typesetter; every entry is measured
+    // again.
     void SetMeasure(Measure newMeasure);
-    // Lays every paragraph out with `layout` (which outlives the pane), measures it by that layout
-    // and draws it; null goes back to the measure.
+    // Lays every entry out with `layout` (which outlives the pane), measures its paragraphs by
+    // that layout and draws them; null goes back to the measure.
     void SetTypesetter(const MarkupLayout* layout);
 
-    // Appends `markupText` as a new paragraph, pages again and, following new text, turns to the
+    // Appends `markupText` as a new entry, pages again and, following new text, turns to the
     // page where it begins (else to the first page).
     void AddText(const Kiln::WideString& markupText) override;
     void Clear() override;
@@ -66,7 +77,10 @@ public:
 
     void NextPage();
     void PreviousPage();
+    // The shown arrow at (x, y): kLeft to kDown, or -1 for none.
+    int ArrowAt(int x, int y) const;
 
+    const std::vector<Kiln::WideString>& Entries() const { return entries; }
     const std::vector<Paragraph>& Paragraphs() const { return paragraphs; }
     const std::vector<LogPage>& Pages() const { return pages; }
     int CurrentPage() const { return currentPage; }
@@ -75,13 +89,16 @@ public:
     const PaneScroll* Scroll() const { return scroll.get(); }
     // Arrows in the order left, right, up, down: whether each is shown.
     const std::array<bool, 4>& ArrowsShown() const { return arrowsShown; }
+    const UiPicture& ArrowPicture(Arrow arrow) const { return arrows[static_cast<size_t>(arrow)]; }
 
 private:
     void Paginate();
     void UpdateIndicators();
-    int MeasureParagraph(const Kiln::WideString& markup) const;
-    // Measures (and with a typesetter lays out) one paragraph in the text area.
-    void LayOut(Paragraph& paragraph) const;
+    // Lays every entry out again in the text area's width.
+    void LayOutAll();
+    // Appends the paragraphs of entry `entry`.
+    void LayOut(int entry);
+    void LayOutStrip();
 
     Paging paging;
     bool followNewText;
@@ -89,6 +106,7 @@ private:
     int bottomMargin;
     Measure measure;
     const MarkupLayout* typesetter = nullptr;
+    std::vector<Kiln::WideString> entries; // the markup as added, laid out again on a new width
     std::vector<Paragraph> paragraphs;
     std::vector<LogPage> pages;
     int currentPage = 0;

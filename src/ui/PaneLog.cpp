@@ -1,4 +1,4 @@
-#include "ui/play/PaneLog.h"
+#include "ui/PaneLog.h"
 
 #include "Dirs.h"
 #include "kiln/input/KeyCodes.h"
@@ -9,8 +9,6 @@
 namespace Echowood::UI {
 
 namespace {
-
-enum Arrow { kLeft = 0, kRight = 1, kUp = 2, kDown = 3 };
 
 const Kiln::NarrowString kArrowPictures[4] = {
     RES_ROOT + "res/images/arrows/arrow_left.png",
@@ -30,13 +28,20 @@ int EstimateHeight(const Kiln::WideString& markup, int width, int leftIndent) {
     return (characters + charsPerLine - 1) / charsPerLine * kEstimatedLineHeight;
 }
 
+// A laid-out paragraph's height without the margin after its last line.
+int OwnHeight(const TextFormat::Paragraph& paragraph) {
+    return paragraph.Height() - (paragraph.lines.empty() ? 0 : paragraph.lines.back()->bottomMargin);
+}
+
 } // namespace
 
 PaneLog::PaneLog(Paging pagingDirection, bool follow, int indent, int margin)
     : paging(pagingDirection), followNewText(follow), leftIndent(indent), bottomMargin(margin) {
     if (paging != Paging::None) {
         scroll = std::make_unique<PaneScroll>(paging == Paging::Horizontal);
-        for (int arrow = 0; arrow < 4; ++arrow) {
+        const bool horizontal = paging == Paging::Horizontal;
+        for (Arrow arrow :
+             horizontal ? std::array<Arrow, 2>{kLeft, kRight} : std::array<Arrow, 2>{kUp, kDown}) {
             arrows[static_cast<size_t>(arrow)].Load(kArrowPictures[arrow]);
         }
     }
@@ -47,40 +52,47 @@ PaneLog::~PaneLog() = default;
 
 void PaneLog::SetMeasure(Measure newMeasure) {
     measure = std::move(newMeasure);
-    for (Paragraph& paragraph : paragraphs) {
-        LayOut(paragraph);
-    }
+    LayOutAll();
     Paginate();
     UpdateIndicators();
 }
 
 void PaneLog::SetTypesetter(const MarkupLayout* layout) {
     typesetter = layout;
-    SetMeasure(std::move(measure));
+    LayOutAll();
+    Paginate();
+    UpdateIndicators();
 }
 
-void PaneLog::LayOut(Paragraph& paragraph) const {
-    if (typesetter) {
-        paragraph.laidOut = typesetter->Lay(paragraph.markup, textArea.width);
-        paragraph.height = MarkupLayout::Height(paragraph.laidOut);
-    } else {
-        paragraph.laidOut.clear();
-        paragraph.height = MeasureParagraph(paragraph.markup);
+void PaneLog::LayOutAll() {
+    paragraphs.clear();
+    for (int entry = 0; entry < static_cast<int>(entries.size()); ++entry) {
+        LayOut(entry);
     }
 }
 
-int PaneLog::MeasureParagraph(const Kiln::WideString& markup) const {
-    return measure ? measure(markup, textArea.width, leftIndent)
-                   : EstimateHeight(markup, textArea.width, leftIndent);
+void PaneLog::LayOut(int entry) {
+    const Kiln::WideString& markup = entries[static_cast<size_t>(entry)];
+    if (!typesetter) {
+        const int height = measure ? measure(markup, textArea.width, leftIndent)
+                                   : EstimateHeight(markup, textArea.width, leftIndent);
+        paragraphs.push_back({entry, height, nullptr});
+        return;
+    }
+    for (const Kiln::SmartPtr<TextFormat::Paragraph>& laidOut : typesetter->Lay(markup, textArea.width)) {
+        paragraphs.push_back({entry, OwnHeight(*laidOut), laidOut});
+    }
 }
 
 void PaneLog::AddText(const Kiln::WideString& markupText) {
     firstNewParagraph = static_cast<int>(paragraphs.size());
-    paragraphs.push_back({markupText, 0, {}});
-    LayOut(paragraphs.back());
+    entries.push_back(markupText);
+    LayOut(static_cast<int>(entries.size()) - 1);
     Paginate();
     currentPage = 0;
     if (followNewText) {
+        // Text that made no paragraph begins where the log ends.
+        currentPage = PageCount() - 1;
         for (int page = 0; page < PageCount(); ++page) {
             const LogPage& candidate = pages[static_cast<size_t>(page)];
             if (candidate.first <= firstNewParagraph && firstNewParagraph <= candidate.last) {
@@ -92,6 +104,7 @@ void PaneLog::AddText(const Kiln::WideString& markupText) {
 }
 
 void PaneLog::Clear() {
+    entries.clear();
     paragraphs.clear();
     firstNewParagraph = 0;
     currentPage = 0;
@@ -145,6 +158,16 @@ void PaneLog::OnKeyDown(int key) {
     }
 }
 
+int PaneLog::ArrowAt(int x, int y) const {
+    for (int arrow = kLeft; arrow <= kDown; ++arrow) {
+        if (arrowsShown[static_cast<size_t>(arrow)] &&
+            Contains(arrows[static_cast<size_t>(arrow)].Area(), x, y)) {
+            return arrow;
+        }
+    }
+    return -1;
+}
+
 void PaneLog::UpdateIndicators() {
     arrowsShown.fill(false);
     if (!scroll) {
@@ -164,35 +187,44 @@ void PaneLog::UpdateIndicators() {
 }
 
 void PaneLog::SetArea(const Kiln::Rect& newArea) {
-    const bool widthChanged = newArea.width != area.width;
+    const int oldWidth = textArea.width;
     Place(newArea);
     textArea = area;
     if (scroll) {
-        int strip = scroll->Bar().Height();
-        for (const UiPicture& arrow : arrows) {
-            strip = std::max(strip, paging == Paging::Horizontal ? arrow.Height() : arrow.Width());
-        }
-        if (paging == Paging::Horizontal) {
-            textArea.height = std::max(0, area.height - strip);
-            scroll->SetArea({area.x, area.y + textArea.height, area.width, strip});
-            arrows[kLeft].SetArea({area.x, area.y + textArea.height, arrows[kLeft].Width(), strip});
-            arrows[kRight].SetArea({area.x + area.width - arrows[kRight].Width(), area.y + textArea.height,
-                                    arrows[kRight].Width(), strip});
-        } else {
-            textArea.width = std::max(0, area.width - strip);
-            scroll->SetArea({area.x + textArea.width, area.y, strip, area.height});
-            arrows[kUp].SetArea({area.x + textArea.width, area.y, strip, arrows[kUp].Height()});
-            arrows[kDown].SetArea({area.x + textArea.width, area.y + area.height - arrows[kDown].Height(),
-                                   strip, arrows[kDown].Height()});
-        }
+        LayOutStrip();
     }
-    if (widthChanged) {
-        for (Paragraph& paragraph : paragraphs) {
-            LayOut(paragraph);
-        }
+    if (textArea.width != oldWidth) {
+        LayOutAll();
     }
     Paginate();
     UpdateIndicators();
+}
+
+void PaneLog::LayOutStrip() {
+    const UiPicture& bar = scroll->Bar();
+    if (paging == Paging::Horizontal) {
+        UiPicture& left = arrows[kLeft];
+        UiPicture& right = arrows[kRight];
+        const int strip = std::max({bar.Height(), left.Height(), right.Height()});
+        textArea.height = std::max(0, area.height - strip);
+        const int top = area.y + textArea.height;
+        left.SetArea({area.x, top, left.Width(), strip});
+        right.SetArea({area.x + area.width - right.Width(), top, right.Width(), strip});
+        const int room = std::max(0, area.width - left.Width() - right.Width());
+        const int inset = std::max(0, (room - bar.Width()) / 2);
+        scroll->SetArea({area.x + left.Width() + inset, top, room - 2 * inset, strip});
+    } else {
+        UiPicture& up = arrows[kUp];
+        UiPicture& down = arrows[kDown];
+        const int strip = std::max({bar.Width(), up.Width(), down.Width()});
+        textArea.width = std::max(0, area.width - strip);
+        const int left = area.x + textArea.width;
+        up.SetArea({left, area.y, strip, up.Height()});
+        down.SetArea({left, area.y + area.height - down.Height(), strip, down.Height()});
+        const int room = std::max(0, area.height - up.Height() - down.Height());
+        const int inset = std::max(0, (room - bar.Height()) / 2);
+        scroll->SetArea({left, area.y + up.Height() + inset, strip, room - 2 * inset});
+    }
 }
 
 void PaneLog::Render(Kiln::GfxContext& context) {
@@ -201,7 +233,13 @@ void PaneLog::Render(Kiln::GfxContext& context) {
     int y = textArea.y;
     for (int index = page.first; index <= page.last; ++index) {
         const Paragraph& paragraph = paragraphs[static_cast<size_t>(index)];
-        MarkupLayout::Draw(paragraph.laidOut, context, textArea.x, y);
+        if (paragraph.laidOut) {
+            int lineY = y;
+            for (const Kiln::SmartPtr<TextFormat::Line>& line : paragraph.laidOut->lines) {
+                line->Draw(textArea.x, lineY, context);
+                lineY += line->height + line->bottomMargin;
+            }
+        }
         y += paragraph.height + bottomMargin;
     }
     if (scroll) {
