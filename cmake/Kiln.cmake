@@ -5,6 +5,7 @@
 
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
+include(GoogleTest)
 find_package(Threads REQUIRED)
 # The window, events and sound output (SDL 1.2) and OpenGL.
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
@@ -42,25 +43,51 @@ function(kiln_library name)
     kiln_warnings(${name})
 endfunction()
 
-# kiln_test(NAME [DEPS targets...] [ENV VAR=VALUE...] [LABELS labels...])
+# kiln_test(NAME [SPLIT] [DEPS targets...] [ENV VAR=VALUE...] [LABELS labels...])
 # A GoogleTest executable of every .cpp in the calling folder, registered with CTest.
 # Tests run in the folder of their executable; fixtures are found through KILN_TEST_DATA.
+# SPLIT registers every test case as its own CTest entry (NAME.Suite.Case), found when ctest starts,
+# so that a slow suite's cases spread over the cores instead of holding one of them to the end.
+# The sanitizer build does not build or register the tests labelled "nosan", which it never runs.
 function(kiln_test name)
-    cmake_parse_arguments(ARG "" "" "DEPS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "SPLIT" "" "DEPS;ENV;LABELS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE KILN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
     kiln_warnings(${name})
+    if(KILN_SANITIZE AND "nosan" IN_LIST ARG_LABELS)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+        return()
+    endif()
+    if("tsan" IN_LIST ARG_LABELS)
+        add_dependencies(kiln_tsan_tests ${name})
+    endif()
+    if(ARG_SPLIT)
+        # gtest_discover_tests flattens a property's list into further arguments: one value each.
+        list(LENGTH ARG_ENV env_count)
+        list(LENGTH ARG_LABELS label_count)
+        if(env_count GREATER 1 OR label_count GREATER 1)
+            message(FATAL_ERROR "${name}: a SPLIT test takes one ENV entry and one label at most; give "
+                                "it the paths of the programs it runs as compile definitions")
+        endif()
+        set(properties)
+        if(ARG_ENV)
+            list(APPEND properties ENVIRONMENT ${ARG_ENV})
+        endif()
+        if(ARG_LABELS)
+            list(APPEND properties LABELS ${ARG_LABELS})
+        endif()
+        gtest_discover_tests(${name} TEST_PREFIX ${name}. WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                             DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
+        return()
+    endif()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     if(ARG_ENV)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENV}")
     endif()
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
-        if("tsan" IN_LIST ARG_LABELS)
-            add_dependencies(kiln_tsan_tests ${name})
-        endif()
     endif()
 endfunction()
 

@@ -40,13 +40,9 @@ std::string Output(const std::string& command) {
 
 // The sound files of data/ARCHIVE.pak, as kilnpak lists them.
 std::vector<std::string> SoundsIn(const std::string& archive) {
-    const char* kilnpak = std::getenv("KILNPAK");
     std::vector<std::string> names;
-    if (!kilnpak) {
-        return names;
-    }
-    std::istringstream lines(Output("'" + std::string(kilnpak) + "' list '" +
-                                    (Walkthroughs::DataFolder() / (archive + ".pak")).string() + "'"));
+    std::istringstream lines(
+        Output("'" KILNPAK "' list '" + (Walkthroughs::DataFolder() / (archive + ".pak")).string() + "'"));
     std::string size;
     std::string name;
     while (lines >> size >> name) {
@@ -69,13 +65,9 @@ struct Heard {
 // to standard error and, unbuffered, would arrive first.
 Heard Play(const std::string& archive, const std::string& name, int seconds, const std::string& out) {
     Heard heard;
-    const char* kilnplay = std::getenv("KILNPLAY");
-    if (!kilnplay) {
-        return heard;
-    }
     const std::string file = (Walkthroughs::DataFolder() / (archive + ".pak")).string() + ":" + name;
-    const std::string text = Output("'" + std::string(kilnplay) + "' '" + file + "' --out '" + out +
-                                    "' --loop " + std::to_string(seconds) + " 2>/dev/null");
+    const std::string text = Output("'" KILNPLAY "' '" + file + "' --out '" + out + "' --loop " +
+                                    std::to_string(seconds) + " 2>/dev/null");
     const size_t hz = text.find(" Hz");
     const size_t comma = text.rfind(", ", hz);
     if (hz == std::string::npos || comma == std::string::npos) {

@@ -50,15 +50,10 @@ std::string Choices(const std::string& name) {
 
 Walk Run(const std::string& name, const std::string& extra, const fs::path& home) {
     Walk walk;
-    const char* storywalk = std::getenv("STORYWALK");
-    if (!storywalk) {
-        walk.transcript = "STORYWALK names no storywalk program";
-        return walk;
-    }
     fs::remove_all(home);
     fs::create_directories(home);
     const std::string command = "cd '" + home.string() + "' && XDG_DATA_HOME='" + home.string() + "' '" +
-                                storywalk + "' --fast --data '" + DataFolder().string() + "' --choices '" +
+                                STORYWALK "' --fast --data '" + DataFolder().string() + "' --choices '" +
                                 Choices(name) + "' " + extra + " > walk.txt 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream transcript(home / "walk.txt");
