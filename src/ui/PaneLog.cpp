@@ -28,11 +28,6 @@ int EstimateHeight(const Kiln::WideString& markup, int width, int leftIndent) {
     return (characters + charsPerLine - 1) / charsPerLine * kEstimatedLineHeight;
 }
 
-// A laid-out paragraph's height without the margin after its last line.
-int OwnHeight(const TextFormat::Paragraph& paragraph) {
-    return paragraph.Height() - (paragraph.lines.empty() ? 0 : paragraph.lines.back()->bottomMargin);
-}
-
 } // namespace
 
 PaneLog::PaneLog(Paging pagingDirection, bool follow, int indent, int margin)
@@ -76,12 +71,28 @@ void PaneLog::LayOut(int entry) {
     if (!typesetter) {
         const int height = measure ? measure(markup, textArea.width, leftIndent)
                                    : EstimateHeight(markup, textArea.width, leftIndent);
-        paragraphs.push_back({entry, height, nullptr});
+        paragraphs.push_back({entry, height, {}});
         return;
     }
     for (const Kiln::SmartPtr<TextFormat::Paragraph>& laidOut : typesetter->Lay(markup, textArea.width)) {
-        paragraphs.push_back({entry, OwnHeight(*laidOut), laidOut});
+        AppendCut(entry, *laidOut);
     }
+}
+
+void PaneLog::AppendCut(int entry, const TextFormat::Paragraph& laidOut) {
+    Paragraph part{entry, 0, {}};
+    int margin = 0; // after the part's last line so far: only a paragraph's last line has one
+    for (const Kiln::SmartPtr<TextFormat::Line>& line : laidOut.lines) {
+        if (!part.lines.empty() && part.height + margin + line->height > textArea.height) {
+            paragraphs.push_back(std::move(part));
+            part = {entry, 0, {}};
+            margin = 0;
+        }
+        part.height += margin + line->height;
+        margin = line->bottomMargin;
+        part.lines.push_back(line);
+    }
+    paragraphs.push_back(std::move(part));
 }
 
 void PaneLog::AddText(const Kiln::WideString& markupText) {
@@ -187,13 +198,14 @@ void PaneLog::UpdateIndicators() {
 }
 
 void PaneLog::SetArea(const Kiln::Rect& newArea) {
-    const int oldWidth = textArea.width;
+    const Kiln::Rect oldText = textArea;
     Place(newArea);
     textArea = area;
     if (scroll) {
         LayOutStrip();
     }
-    if (textArea.width != oldWidth) {
+    // A new width breaks the lines anew, a new height cuts tall paragraphs anew.
+    if (textArea.width != oldText.width || textArea.height != oldText.height) {
         LayOutAll();
     }
     Paginate();
@@ -233,12 +245,10 @@ void PaneLog::Render(Kiln::GfxContext& context) {
     int y = textArea.y;
     for (int index = page.first; index <= page.last; ++index) {
         const Paragraph& paragraph = paragraphs[static_cast<size_t>(index)];
-        if (paragraph.laidOut) {
-            int lineY = y;
-            for (const Kiln::SmartPtr<TextFormat::Line>& line : paragraph.laidOut->lines) {
-                line->Draw(textArea.x, lineY, context);
-                lineY += line->height + line->bottomMargin;
-            }
+        int lineY = y;
+        for (const Kiln::SmartPtr<TextFormat::Line>& line : paragraph.lines) {
+            line->Draw(textArea.x, lineY, context);
+            lineY += line->height + line->bottomMargin;
         }
         y += paragraph.height + bottomMargin;
     }

@@ -34,7 +34,9 @@ struct LogPage {
 // The strip is as wide as the widest of the bar and those arrows; the arrows sit at its two
 // ends and the bar is centred in the room between them. The text takes the rest of the area.
 //
-// How tall a paragraph is comes from the typesetter (SetTypesetter), which also draws it. Without
+// How tall a paragraph is comes from the typesetter (SetTypesetter), which also draws it; one
+// taller than the text area continues on the next page from the first line that does not fit, so
+// that no text is drawn past the pane. Without
 // one each entry is a single paragraph measured by SetMeasure's function, or estimated by lines
 // of an average character width: enough to page plain text where nothing is drawn.
 //
@@ -47,10 +49,12 @@ public:
     // The height in pixels of `markup` laid out in `width` pixels after `leftIndent`.
     using Measure = std::function<int(const Kiln::WideString& markup, int width, int leftIndent)>;
 
+    // A laid-out paragraph, or the part of one that fills a page: a paragraph taller than the
+    // text area is cut between its lines into parts that each fit.
     struct Paragraph {
-        int entry = 0;                                 // the AddText it came from
-        int height = 0;                                // without the margin after it
-        Kiln::SmartPtr<TextFormat::Paragraph> laidOut; // what Render draws; null when measured
+        int entry = 0;                                       // the AddText it came from
+        int height = 0;                                      // without the margin after it
+        std::vector<Kiln::SmartPtr<TextFormat::Line>> lines; // what Render draws; none when measured
     };
 
     // Paragraphs stand `leftIndent` pixels in (the later lines of an indented one) and
@@ -98,6 +102,8 @@ private:
     void LayOutAll();
     // Appends the paragraphs of entry `entry`.
     void LayOut(int entry);
+    // Appends `laidOut` in parts that fit the text area's height.
+    void AppendCut(int entry, const TextFormat::Paragraph& laidOut);
     void LayOutStrip();
 
     Paging paging;

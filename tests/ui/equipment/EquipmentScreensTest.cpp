@@ -551,4 +551,37 @@ TEST_F(EquipmentTest, AMissingPictureShowsAFramedQuestionMarkInItsPlace) {
     EXPECT_EQ(strip.PictureAt(1).Area().x, strip.PictureAt(0).Area().x + 3);
 }
 
+TEST_F(EquipmentTest, AParagraphTallerThanAPageContinuesOnTheNextPage) {
+    UseItemFont();
+    // One paragraph of 4000 words of 27 pixels with their spaces: more than a page of lines.
+    std::string words = "word";
+    for (int word = 1; word < 4000; ++word) {
+        words += " word";
+    }
+    rig.Write("plot/res/d_lamp_desc.txt", words);
+    Hold("g_tools", {"o_lamp"});
+    Reach(AppState::kPlay);
+    ASSERT_TRUE(Enter(kEquipmentState));
+    Choose();
+    ASSERT_EQ(rig.appState.Current(), kItemState);
+    const Echowood::UI::PaneItemDesc& description = ItemContent().Description();
+
+    // Cut between lines: every part but the last is as many lines of 10 as the page holds.
+    const int linesPerPage = description.TextArea().height / 10;
+    const auto& parts = description.Paragraphs();
+    ASSERT_GE(parts.size(), 2u);
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const int partLines = static_cast<int>(parts[part].lines.size());
+        if (part + 1 < parts.size()) {
+            EXPECT_EQ(partLines, linesPerPage) << part;
+        } else {
+            EXPECT_GE(partLines, 1);
+            EXPECT_LE(partLines, linesPerPage);
+        }
+        EXPECT_EQ(parts[part].height, partLines * 10) << part;
+    }
+    EXPECT_EQ(description.PageCount(), static_cast<int>(parts.size()));
+    EXPECT_EQ(description.ArrowsShown(), (std::array<bool, 4>{false, false, false, true}));
+}
+
 } // namespace
