@@ -36,17 +36,6 @@ TextFormat::Paragraphs MarkupLayout::Lay(const Kiln::WideString& text, int width
     return paragraphs;
 }
 
-int MarkupLayout::Height(const TextFormat::Paragraphs& paragraphs) {
-    int height = 0;
-    for (const Kiln::SmartPtr<TextFormat::Paragraph>& paragraph : paragraphs) {
-        height += paragraph->Height();
-    }
-    if (!paragraphs.empty() && !paragraphs.back()->lines.empty()) {
-        height -= paragraphs.back()->lines.back()->bottomMargin;
-    }
-    return height;
-}
-
 void MarkupLayout::Draw(const TextFormat::Paragraphs& paragraphs, Kiln::GfxContext& context, int x, int y) {
     for (const Kiln::SmartPtr<TextFormat::Paragraph>& paragraph : paragraphs) {
         for (const Kiln::SmartPtr<TextFormat::Line>& line : paragraph->lines) {

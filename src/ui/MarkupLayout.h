@@ -35,8 +35,6 @@ public:
     TextFormat::Paragraphs Lay(const Kiln::WideString& text, int width) const;
     TextFormat::Paragraphs Lay(const Kiln::WideString& text, int width, int indent,
                                const Kiln::Color& colour) const;
-    // The height of laid-out paragraphs, without the margin after the last one.
-    static int Height(const TextFormat::Paragraphs& paragraphs);
     // Draws them from (x, y), the top of the first line.
     static void Draw(const TextFormat::Paragraphs& paragraphs, Kiln::GfxContext& context, int x, int y);
 
