@@ -281,6 +281,16 @@ TEST_F(AGTest, ObjectsPrintAsTheirAddressAndAreCollected) {
     EXPECT_EQ(AG::Current(), &ag);
 }
 
+TEST_F(AGTest, AFailedCallOfAScriptFunctionIsLoggedWithItsName) {
+    Run("function greet(name) return name .. nothing end");
+    log.Clear();
+    ag.GetLua()->PushString("x");
+    EXPECT_FALSE(ag.GetLua()->CallGlobal("greet", 1, 0));
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"LUA ERROR greet(): [string \"plot/res/test.lua\"]:1: attempt "
+                                        "to concatenate global 'nothing' (a nil value)"}));
+}
+
 TEST_F(AGTest, BrokenScriptsAreLoggedAndTheGameGoesOn) {
     state.Equipment().AddItem(ID(u"letters"), ID(u"la"));
     struct Case {

@@ -140,7 +140,7 @@ bool Lua::RunFile(const NarrowString& path) {
         file = Vfs::Open(path);
     }
     if (!file) {
-        Report(path, "no such file");
+        Report("Fatal error reading file " + path, path, "no such file");
         return false;
     }
     NarrowString chunk;
@@ -151,7 +151,7 @@ bool Lua::RunFile(const NarrowString& path) {
     file.Reset();
     int top = lua_gettop(state);
     if (luaL_loadbuffer(state, chunk.data(), chunk.size(), path.c_str()) != 0 || Call(0, LUA_MULTRET) != 0) {
-        ReportError(path);
+        Report("Fatal error reading file " + path, path, ErrorMessage());
         lua_settop(state, top);
         return false;
     }
@@ -159,7 +159,7 @@ bool Lua::RunFile(const NarrowString& path) {
     return true;
 }
 
-void Lua::ReportError(const NarrowString& path) {
+NarrowString Lua::ErrorMessage() const {
     const char* text = lua_tostring(state, -1);
     NarrowString message = text != nullptr ? text : "(error object is not a string)";
     if (overrun == Overrun::Memory) {
@@ -167,17 +167,17 @@ void Lua::ReportError(const NarrowString& path) {
         std::snprintf(limit, sizeof(limit), " (the scripts' limit of %zu bytes)", budget.memoryBytes);
         message += limit;
     }
-    Report(path, message);
+    return message;
 }
 
-void Lua::Report(const NarrowString& path, const NarrowString& message) {
+void Lua::Report(const NarrowString& heading, const NarrowString& where, const NarrowString& message) {
     if (scriptConsole != nullptr) {
         scriptConsole->Open();
-        scriptConsole->AppendLine("Fatal error reading file " + path);
+        scriptConsole->AppendLine(heading);
         scriptConsole->AppendLine(message);
     }
     if (errorHandler) {
-        errorHandler(path, message);
+        errorHandler(where, message);
     }
 }
 
@@ -232,6 +232,8 @@ bool Lua::CallGlobal(const char* name, int argumentCount, int resultCount) {
     lua_getglobal(state, name);
     lua_insert(state, -(argumentCount + 1));
     if (Call(argumentCount, resultCount) != 0) {
+        Report(NarrowString("Fatal error calling function ") + name, NarrowString(name) + "()",
+               ErrorMessage());
         lua_pop(state, 1);
         return false;
     }

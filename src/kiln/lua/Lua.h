@@ -41,8 +41,10 @@ struct ScriptBudget {
 // frame, and everything that runs Lua code does so through lua_pcall.
 class Lua : public RefCounter {
 public:
-    // Receives the path and Lua's message of every file that fails to load or run.
-    using ErrorHandler = std::function<void(const NarrowString& path, const NarrowString& message)>;
+    // Receives where a script failed and Lua's message: the path of every file that fails to load
+    // or run, or the name followed by "()" of a global function whose call through CallGlobal
+    // fails.
+    using ErrorHandler = std::function<void(const NarrowString& where, const NarrowString& message)>;
 
     // Far beyond what real scripts use (a story script runs a few hundred instructions in a state
     // of some tens of kilobytes); see bench/lua for the figures and for the cost of counting.
@@ -81,7 +83,9 @@ public:
     void RegisterFunction(const char* name, lua_CFunction function);
 
     // Calls the global function with the `argumentCount` values on top of the stack as its
-    // arguments. On error the message is dropped and false returned.
+    // arguments. On error (a missing function included) the message is shown on the script
+    // console and handed to the error handler as a file's would be, taken off the stack, and
+    // false returned.
     bool CallGlobal(const char* name, int argumentCount, int resultCount);
     // Loads and runs `text`, leaving every result on the stack; returns Lua's status (0: ok), with
     // the error message on the stack otherwise.
@@ -113,8 +117,10 @@ private:
     static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
     static void CountInstructions(lua_State* state, lua_Debug* debug);
     void BuildKeyTable();
-    void ReportError(const NarrowString& path);
-    void Report(const NarrowString& path, const NarrowString& message);
+    // Lua's message on top of the stack, with the budget's limit when memory ran out.
+    NarrowString ErrorMessage() const;
+    // `heading` is the console's first line, `where` what the error handler is told.
+    void Report(const NarrowString& heading, const NarrowString& where, const NarrowString& message);
 
     // The allocator runs while the state is made: what it counts comes first.
     ScriptBudget budget{};

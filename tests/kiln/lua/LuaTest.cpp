@@ -263,18 +263,52 @@ TEST_F(LuaTest, FilesThatRequireThemselvesEnd) {
     EXPECT_EQ(lua_gettop(lua.State()), 0);
 }
 
-TEST_F(LuaTest, CallGlobalDropsTheErrorAndKeepsTheStack) {
-    ASSERT_EQ(lua.DoString("function add(a, b) return a + b end function fail() error('no') end"), 0);
+TEST_F(LuaTest, CallGlobalReportsAFailedCallWithTheFunctionNameAndKeepsTheStack) {
+    ASSERT_EQ(lua.DoString("function add(a, b) return a + b end\n"
+                           "function fail(what) return what + 1 end"),
+              0);
     lua.PushNumber(2);
     lua.PushNumber(3);
     EXPECT_TRUE(lua.CallGlobal("add", 2, 1));
     EXPECT_EQ(lua_tonumber(lua.State(), -1), 5);
     lua_settop(lua.State(), 0);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(console.opened, 0);
 
-    lua.PushString("x");
-    EXPECT_FALSE(lua.CallGlobal("fail", 1, 1));
-    EXPECT_FALSE(lua.CallGlobal("no_such_function", 0, 0));
-    EXPECT_EQ(lua_gettop(lua.State()), 0);
+    struct Case {
+        const char* name;
+        int arguments;
+        std::string reported; // what the error handler is told, up to Lua's position prefix
+        const char* messageEnd;
+    };
+    const Case cases[] = {
+        {"fail", 1, "fail() | [string \"function add(a, b) return a + b end...\"]:2: ",
+         "attempt to perform arithmetic on local 'what' (a string value)"},
+        {"no_such_function", 1, "no_such_function() | ", "attempt to call a nil value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        console.lines.clear();
+        for (int i = 0; i < c.arguments; ++i) {
+            lua.PushString("x");
+        }
+        EXPECT_FALSE(lua.CallGlobal(c.name, c.arguments, 1));
+        EXPECT_EQ(lua_gettop(lua.State()), 0);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(c.reported, 0), 0u) << errors[0];
+        EXPECT_TRUE(errors[0].ends_with(c.messageEnd)) << errors[0];
+        ASSERT_EQ(console.lines.size(), 2u);
+        EXPECT_EQ(console.lines[0], std::string("Fatal error calling function ") + c.name);
+        EXPECT_EQ(errors[0], c.name + std::string("() | ") + console.lines[1]);
+    }
+    EXPECT_EQ(console.opened, 2);
+    // The state stays usable after each failure.
+    lua.PushNumber(1);
+    lua.PushNumber(1);
+    EXPECT_TRUE(lua.CallGlobal("add", 2, 1));
+    EXPECT_EQ(lua_tonumber(lua.State(), -1), 2);
+    lua_settop(lua.State(), 0);
 }
 
 TEST(LuaBorrowed, NeverClosesTheState) {
