@@ -27,10 +27,11 @@ bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, float& value,
 // sscanf "%i": 0x10 reads as 16 and 010 as 8.
 bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, int& value, bool report = true);
 
-// The story document at the virtual `path`, or null. A file that opens but is not well-formed is
-// reported once, "XML ERROR Not well-formed: " + path + " line N: " + the parser's reason, and
-// `malformed` is set, so that the caller need not read the missing document value by value. A
-// file that does not open is left for the caller to report as it always has.
+// The story or interface document at the virtual `path`, or null. A file that opens but is not
+// well-formed is reported once, "XML ERROR Not well-formed: " + path + " line N: " + the parser's
+// reason, and `malformed` is set, so that the caller need not read the missing document value by
+// value. A file that does not open is left for the caller to report as it always has. Every
+// reader of the game's XML comes through here, so that this is the one place writing that line.
 Kiln::SmartPtr<Kiln::Xml> LoadXmlDocument(const Kiln::NarrowString& path, bool& malformed);
 Kiln::SmartPtr<Kiln::Xml> LoadXmlDocument(const Kiln::NarrowString& path);
 

@@ -9,7 +9,7 @@ namespace Echowood::TextFormat {
 
 TextFormatFile TextFormatFile::Read(const Kiln::NarrowString& path) {
     TextFormatFile file;
-    Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Load(path);
+    Kiln::SmartPtr<Kiln::Xml> document = Logic::LoadXmlDocument(path);
     if (!document || !document->Root()) {
         return file;
     }

@@ -4,7 +4,9 @@
 #include "Log.h"
 #include "kiln/registry/Registry.h"
 #include "kiln/vfs/Vfs.h"
+#include "kiln/xml/Xml.h"
 #include "logic/PlayManager.h"
+#include "logic/XmlValue.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
 #include "ui/InterfaceIds.h"
@@ -64,6 +66,24 @@ const IntField kIntFields[] = {
     {"/settings/keyboard/repeatKey", &Profile::repeatKey, Kiln::KEY_R, FieldKind::Key},
 };
 
+// The suffix of the first name beside `file` that nothing holds yet: ".damaged", then ".damaged.1"
+// and so on, so that an older damaged file is never replaced; empty when every one is taken.
+std::string FreeDamagedSuffix(const std::filesystem::path& file) {
+    for (int number = 0; number <= Profiles::kMaxDamagedNumber; ++number) {
+        std::string suffix = Profiles::kDamagedSuffix;
+        if (number > 0) {
+            suffix += "." + std::to_string(number);
+        }
+        std::error_code error;
+        // A name that cannot even be looked at counts as taken.
+        if (std::filesystem::symlink_status(file.string() + suffix, error).type() ==
+            std::filesystem::file_type::not_found) {
+            return suffix;
+        }
+    }
+    return "";
+}
+
 } // namespace
 
 Profiles::Profiles(Sound::SoundPlayer& player, const Sound::SoundManager& sounds, Logic::PlayManager& play)
@@ -81,13 +101,17 @@ Profile Profiles::NewProfile(const Logic::ID& label) const {
 
 void Profiles::Load(Kiln::Registry& settings) {
     registry = &settings;
+    damagedFileInPlace = false;
     const Kiln::NarrowString file = USER_ROOT + kFile;
     const bool exists = Kiln::Vfs::Open(file) != nullptr;
+    // Read here rather than by the registry, which writes no message: a file that is not
+    // well-formed is reported as every other XML file of the game is.
+    Kiln::SmartPtr<Kiln::Xml> document = Logic::LoadXmlDocument(file);
     int counter = 0;
     // Only a file of exactly three profiles is taken; any other count gives new ones, so a
     // counter of any size is never walked.
-    if (!registry->LoadFromFile(file, false, "") || !registry->GetInt(kRoot + "/counter", counter) ||
-        counter != kCount) {
+    if (!document || !registry->LoadFromXml(*document, false, "") ||
+        !registry->GetInt(kRoot + "/counter", counter) || counter != kCount) {
         LoadDefaults();
         if (exists) {
             KeepDamagedFile();
@@ -110,10 +134,22 @@ void Profiles::Load(Kiln::Registry& settings) {
 
 void Profiles::KeepDamagedFile() {
     const std::filesystem::path native = Dirs::UserDataDir() + kFile;
+    const std::string suffix = FreeDamagedSuffix(native);
     std::error_code error;
-    std::filesystem::rename(native, native.string() + kDamagedSuffix, error);
+    if (!suffix.empty()) {
+        std::filesystem::rename(native, native.string() + suffix, error);
+    }
+    if (suffix.empty() || error) {
+        damagedFileInPlace = true;
+        const std::string reason = suffix.empty() ? "every name for it is taken" : error.message();
+        Log(LogLevel::Error,
+            "FILE ERROR Profiles could not be read, new ones made; the old file could not be "
+            "kept aside (" +
+                reason + ") and is left as it is, not written over: (" + kFile + ")");
+        return;
+    }
     Log(LogLevel::Error, "FILE ERROR Profiles could not be read, new ones made; the old file is kept as: (" +
-                             std::string(kFile) + kDamagedSuffix + ")");
+                             std::string(kFile) + suffix + ")");
 }
 
 Profile Profiles::ReadProfile(int position) const {
@@ -144,7 +180,7 @@ void Profiles::WriteProfile(int position, const Profile& profile) {
 }
 
 bool Profiles::SaveAll() {
-    if (!registry) {
+    if (!registry || damagedFileInPlace) {
         return false;
     }
     for (size_t i = 0; i < profiles.size(); ++i) {

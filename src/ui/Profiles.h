@@ -29,7 +29,9 @@ namespace Echowood::UI {
 // The file is written when a profile is chosen, when the volume screen is left and at an orderly
 // exit, each time beside the old one and renamed into place, so that neither a crash nor a kill
 // loses more than the change in progress. A file that exists but gives no three profiles is kept
-// as "Profiles.xml.damaged" rather than overwritten.
+// as "Profiles.xml.damaged" rather than overwritten, or as the first free "Profiles.xml.damaged.N"
+// when older damaged files are there, so none of them is lost. When it cannot be moved aside it
+// is left where it is, and the new profiles are not written over it in this run.
 class Profiles : public Logic::ProfileView {
 public:
     // The settings of the volume screen, each 0 to 10: the five channel volumes, the speech rate
@@ -39,6 +41,8 @@ public:
     static constexpr int kCount = 3;
     static constexpr const char* kFile = "profiles/Profiles.xml"; // in the user's data folder
     static constexpr const char* kDamagedSuffix = ".damaged";
+    // The numbered names tried after "Profiles.xml.damaged" is taken: ".damaged.1" up to this.
+    static constexpr int kMaxDamagedNumber = 99;
 
     // None of the collaborators is used before Load.
     Profiles(Sound::SoundPlayer& soundPlayer, const Sound::SoundManager& catalogue,
@@ -49,7 +53,8 @@ public:
     // profiles; out-of-range values take their fallbacks. Then applies the active volumes.
     void Load(Kiln::Registry& registry);
     // Writes the three profiles to the registry and the "/profiles" subtree to the file; false
-    // when it could not be written or nothing was loaded.
+    // when it could not be written, nothing was loaded, or an unreadable file could not be moved
+    // aside and stays in the way.
     bool SaveAll();
     // Three new profiles, named from the catalogue, none active; the first one's settings apply.
     void LoadDefaults();
@@ -86,7 +91,8 @@ private:
     Profile NewProfile(const Logic::ID& label) const;
     // Profile `position` (1 to 3) from the registry, with fallbacks for values out of range.
     Profile ReadProfile(int position) const;
-    // Renames the file that could not be read, and says so once.
+    // Moves the file that could not be read aside under the first free damaged name, and says
+    // once where it went, or why it stayed.
     void KeepDamagedFile();
     void WriteProfile(int position, const Profile& profile);
     int* VolumeField(Volume volume);
@@ -98,6 +104,7 @@ private:
     std::array<Logic::ID, kCount> labels;
     std::vector<Profile> profiles;
     int activeIndex = 0;
+    bool damagedFileInPlace = false; // an unreadable file that could not be moved aside: kept as is
 };
 
 } // namespace Echowood::UI

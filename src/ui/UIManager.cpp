@@ -59,7 +59,7 @@ void UIManager::Initialize() {
 void UIManager::ReadFadeTimes() {
     fadeInSeconds = kDefaultFade;
     fadeOutSeconds = kDefaultFade;
-    Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Load(RES_ROOT + "res/xml/fade.xml");
+    Kiln::SmartPtr<Kiln::Xml> document = Logic::LoadXmlDocument(RES_ROOT + "res/xml/fade.xml");
     if (!document || !document->Root()) {
         return;
     }
@@ -75,7 +75,7 @@ void UIManager::ReadFadeTimes() {
 
 void UIManager::ReadSplashTimes() {
     splashTimes.clear();
-    Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Load(RES_ROOT + "res/xml/ui_splash_screens.xml");
+    Kiln::SmartPtr<Kiln::Xml> document = Logic::LoadXmlDocument(RES_ROOT + "res/xml/ui_splash_screens.xml");
     if (!document || !document->Root()) {
         return;
     }

@@ -93,7 +93,7 @@ const char* UiFonts::ColourName(ColourRole role) {
 }
 
 void UiFonts::ReadColours(const Kiln::NarrowString& path) {
-    Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Load(path);
+    Kiln::SmartPtr<Kiln::Xml> document = Logic::LoadXmlDocument(path);
     if (!document || !document->Root()) {
         return;
     }

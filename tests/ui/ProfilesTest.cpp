@@ -277,14 +277,20 @@ TEST_F(ProfilesTest, VolumesStepWithinZeroToTen) {
 }
 
 TEST_F(ProfilesTest, AFileThatGivesNoThreeProfilesIsKeptBesideTheNewOne) {
-    const std::pair<const char*, std::string> cases[] = {
-        {"NotXml", "<registry><node name=\"/profiles\">"},
-        {"NotARegistry", "<settings/>"},
-        {"NoCounter", ""},
-        {"TwoProfiles", ""},
+    struct Case {
+        const char* name;
+        std::string text;      // empty: three profiles written and then changed as the name says
+        const char* xmlReport; // the line of a file that is not XML, or null
+    };
+    const Case cases[] = {
+        {"NotXml", "<registry><node name=\"/profiles\">",
+         "XML ERROR Not well-formed: user data/profiles/Profiles.xml line 1: no element found"},
+        {"NotARegistry", "<settings/>", nullptr},
+        {"NoCounter", "", nullptr},
+        {"TwoProfiles", "", nullptr},
     };
     Load();
-    for (const auto& [name, text] : cases) {
+    for (const auto& [name, text, xmlReport] : cases) {
         SCOPED_TRACE(name);
         rig.log.Clear();
         std::filesystem::remove(File().string() + Profiles::kDamagedSuffix);
@@ -302,14 +308,88 @@ TEST_F(ProfilesTest, AFileThatGivesNoThreeProfilesIsKeptBesideTheNewOne) {
         const std::string original = Read(File());
         NextRun run(rig);
         EXPECT_EQ(run.profiles.All()[0].music, 8);
-        EXPECT_EQ(rig.log.Count("FILE ERROR Profiles could not be read"), 1);
-        EXPECT_EQ(rig.log.Lines().size(), 1u);
+        EXPECT_EQ(
+            rig.log.Count("FILE ERROR Profiles could not be read, new ones made; the old file is kept as: "
+                          "(profiles/Profiles.xml.damaged)"),
+            1);
+        EXPECT_EQ(rig.log.Count(xmlReport ? xmlReport : "XML"), xmlReport ? 1 : 0);
+        EXPECT_EQ(rig.log.Lines().size(), xmlReport ? 2u : 1u);
         EXPECT_EQ(Read(File().string() + Profiles::kDamagedSuffix), original);
         EXPECT_FALSE(std::filesystem::exists(File()));
         ASSERT_TRUE(run.profiles.SaveAll());
         EXPECT_EQ(Read(File().string() + Profiles::kDamagedSuffix), original);
         std::filesystem::remove(File());
     }
+}
+
+// What stands beside the profiles file before a damaged one is kept: older damaged files (each
+// holding its own name) and folders. None of them is replaced.
+struct KeepCase {
+    const char* name;
+    std::vector<std::string> olderFiles; // suffixes after "Profiles.xml"
+    std::vector<std::string> folders;    // likewise
+    const char* keptAs;                  // the suffix the damaged file takes
+};
+
+class KeepDamagedTest : public ProfilesTest, public testing::WithParamInterface<KeepCase> {};
+
+TEST_P(KeepDamagedTest, ANewerDamagedFileNeverReplacesWhatIsThere) {
+    const KeepCase& c = GetParam();
+    Load();
+    for (const std::string& suffix : c.olderFiles) {
+        TestContent::WriteText(File().string() + suffix, "older" + suffix);
+    }
+    for (const std::string& suffix : c.folders) {
+        std::filesystem::create_directories(File().string() + suffix);
+    }
+    TestContent::WriteText(File(), "<settings/>");
+    rig.log.Clear();
+    NextRun run(rig);
+    EXPECT_EQ(rig.log.Lines(),
+              std::vector<std::string>{"[ECHOWOOD ERROR] FILE ERROR Profiles could not be read, new "
+                                       "ones made; the old file is kept as: (profiles/Profiles.xml" +
+                                       std::string(c.keptAs) + ")\n"});
+    EXPECT_EQ(Read(File().string() + c.keptAs), "<settings/>");
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    ASSERT_TRUE(run.profiles.SaveAll());
+    for (const std::string& suffix : c.olderFiles) {
+        EXPECT_EQ(Read(File().string() + suffix), "older" + suffix);
+    }
+    for (const std::string& suffix : c.folders) {
+        EXPECT_TRUE(std::filesystem::is_directory(File().string() + suffix));
+    }
+    EXPECT_EQ(Read(File().string() + c.keptAs), "<settings/>");
+}
+
+const KeepCase kKeepCases[] = {
+    {"NothingThere", {}, {}, ".damaged"},
+    {"AnOlderDamagedFile", {".damaged"}, {}, ".damaged.1"},
+    {"AFolderInTheWay", {}, {".damaged"}, ".damaged.1"},
+    {"TwoOlderOnes", {".damaged", ".damaged.1"}, {".damaged.3"}, ".damaged.2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeepDamagedTest, testing::ValuesIn(kKeepCases),
+                         [](const testing::TestParamInfo<KeepCase>& param) { return param.param.name; });
+
+TEST_F(ProfilesTest, ADamagedFileThatCannotBeMovedAsideIsSaidSoAndNeverWrittenOver) {
+    Load();
+    std::filesystem::create_directories(File().string() + Profiles::kDamagedSuffix);
+    for (int number = 1; number <= Profiles::kMaxDamagedNumber; ++number) {
+        std::filesystem::create_directories(File().string() + Profiles::kDamagedSuffix + "." +
+                                            std::to_string(number));
+    }
+    TestContent::WriteText(File(), "<settings/>");
+    rig.log.Clear();
+    NextRun run(rig);
+    EXPECT_EQ(rig.log.Lines(),
+              std::vector<std::string>{
+                  "[ECHOWOOD ERROR] FILE ERROR Profiles could not be read, new ones made; the old "
+                  "file could not be kept aside (every name for it is taken) and is left as it "
+                  "is, not written over: (profiles/Profiles.xml)\n"});
+    EXPECT_EQ(run.profiles.All()[0].music, 8);
+    EXPECT_FALSE(run.profiles.SaveAll());
+    run.profiles.SetActive(1);
+    EXPECT_EQ(Read(File()), "<settings/>");
 }
 
 } // namespace

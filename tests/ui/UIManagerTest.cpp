@@ -181,6 +181,75 @@ const FadeCase kFades[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, FadeFileTest, testing::ValuesIn(kFades),
                          [](const testing::TestParamInfo<FadeCase>& param) { return param.param.name; });
 
+// A damaged interface file read when the interface starts: the one line that says so, and what
+// the interface then uses instead.
+struct DamagedFileCase {
+    const char* name;
+    const char* file; // below the content's data/ folder
+    const char* text;
+    const char* reported;
+    void (*checkFallback)(UiRig& rig);
+};
+
+class DamagedFileTest : public UIManagerTest, public testing::WithParamInterface<DamagedFileCase> {};
+
+TEST_P(DamagedFileTest, IsReportedOnceAndTheInterfaceUsesItsFallback) {
+    const DamagedFileCase& c = GetParam();
+    rig.Write(c.file, c.text);
+    StartMenus();
+    Strings xmlLines;
+    for (const std::string& line : rig.log.Lines()) {
+        if (line.find("XML") != std::string::npos) {
+            xmlLines.push_back(line.substr(0, line.find_last_not_of('\n') + 1));
+        }
+    }
+    EXPECT_EQ(xmlLines, Strings{std::string("[ECHOWOOD ERROR] XML ERROR Not well-formed: ") + c.reported});
+    c.checkFallback(rig);
+    // The game still starts: through the splashes there are, if any, to the main menu.
+    ASSERT_TRUE(rig.Go(AppState::kFirstSplash));
+    if (rig.appState.Current() != AppState::kMainMenu) {
+        ASSERT_TRUE(rig.Go(AppState::kMainMenu));
+    }
+    EXPECT_EQ(rig.ui.CurrentScreen(), rig.ui.GetScreen(1));
+}
+
+const DamagedFileCase kDamagedFiles[] = {
+    {"Fade", "res/res/xml/fade.xml", "<fade><fade_in>0.1</fade_in>",
+     "res/res/xml/fade.xml line 1: no element found",
+     [](UiRig& rig) {
+         EXPECT_FLOAT_EQ(rig.ui.FadeInSeconds(), 0.2f);
+         EXPECT_FLOAT_EQ(rig.ui.FadeOutSeconds(), 0.2f);
+     }},
+    {"Splashes", "res/res/xml/ui_splash_screens.xml",
+     "<ui_splash_screens>\n<splash><time>1</time></splsh>\n</ui_splash_screens>",
+     "res/res/xml/ui_splash_screens.xml line 2: mismatched tag",
+     [](UiRig& rig) { EXPECT_FALSE(rig.ui.HasScreen(Echowood::UI::UIManager::kFirstSplashScreen)); }},
+    {"Colours", "res/res/xml/colors.xml", "\x01<colors/>",
+     "res/res/xml/colors.xml line 1: not well-formed (invalid token)",
+     [](UiRig& rig) {
+         for (int role = 0; role < Echowood::UI::UiFonts::COLOUR_ROLE_COUNT; ++role) {
+             const Kiln::Color& colour =
+                 rig.ui.GetFonts().Colour(static_cast<Echowood::UI::UiFonts::ColourRole>(role));
+             EXPECT_EQ(std::tie(colour.r, colour.g, colour.b, colour.a), std::make_tuple(0, 0, 0, 255))
+                 << role;
+         }
+     }},
+    {"TextFormat", "res/res/xml/text_format.xml",
+     "<text_format><left_indent>18</left_indent><bottom_margin>8</bottom_margin>"
+     "<color_list><color><name>amber</name><r>255</r><g>196</g><b>96</b></color></color_list>",
+     "res/res/xml/text_format.xml line 1: no element found",
+     [](UiRig& rig) {
+         const Echowood::TextFormat::TextFormatFile& format = rig.ui.GetTextFormatFile();
+         EXPECT_EQ(std::tie(format.leftIndent, format.bottomMargin), std::make_tuple(0, 0));
+         EXPECT_TRUE(format.colours.empty());
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, testing::ValuesIn(kDamagedFiles),
+                         [](const testing::TestParamInfo<DamagedFileCase>& param) {
+                             return param.param.name;
+                         });
+
 TEST_F(UIManagerTest, ARequestWhileTheVeilLiftsDarkensItAgainBeforeTheChange) {
     rig.Write("res/res/xml/fade.xml", "<fade><fade_in>0.2</fade_in><fade_out>0.2</fade_out></fade>");
     StartMenus();

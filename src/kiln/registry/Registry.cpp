@@ -522,12 +522,16 @@ bool Registry::SaveToFile(const NarrowString& virtualPath, const NarrowString& n
 
 bool Registry::LoadFromFile(const NarrowString& virtualPath, bool notify, const NarrowString& targetPath) {
     SmartPtr<Xml> document = Xml::Load(virtualPath);
-    return document && FileReader(*this, notify).Merge(*document, targetPath);
+    return document && LoadFromXml(*document, notify, targetPath);
 }
 
 bool Registry::LoadFromString(const NarrowString& text, bool notify, const NarrowString& targetPath) {
     SmartPtr<Xml> document = Xml::Parse(text);
-    return document && FileReader(*this, notify).Merge(*document, targetPath);
+    return document && LoadFromXml(*document, notify, targetPath);
+}
+
+bool Registry::LoadFromXml(const Xml& document, bool notify, const NarrowString& targetPath) {
+    return FileReader(*this, notify).Merge(document, targetPath);
 }
 
 } // namespace Kiln

@@ -10,6 +10,8 @@
 
 namespace Kiln {
 
+class Xml;
+
 // The engine's tree of named, typed settings, addressed by paths such as /profiles/1/sound/music.
 //
 // Paths: a path starts with "/" and its components are the texts between slashes; "/" alone is
@@ -84,6 +86,9 @@ public:
     // registry file.
     bool LoadFromFile(const NarrowString& virtualPath, bool notify, const NarrowString& targetPath);
     bool LoadFromString(const NarrowString& text, bool notify, const NarrowString& targetPath);
+    // The same merge from a document already read, for callers that read the file themselves to
+    // report why it could not be parsed (the registry writes no message of its own).
+    bool LoadFromXml(const Xml& document, bool notify, const NarrowString& targetPath);
 
     // The root of the tree, for listing it.
     const RegistryNode& Root() const { return root; }

@@ -27,7 +27,7 @@ constexpr int kLogInset = 4; // the log stands this far in from its share of the
 } // namespace
 
 int PlayScreenContent::ReadInteractionsPercent() {
-    Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Load(RES_ROOT + "res/xml/interactions_menu_h.xml");
+    Kiln::SmartPtr<Kiln::Xml> document = Logic::LoadXmlDocument(RES_ROOT + "res/xml/interactions_menu_h.xml");
     if (!document || !document->Root()) {
         return kDefaultInteractionsPercent;
     }

@@ -16,7 +16,7 @@ ScrollSettings ScrollSettings::Read(const Kiln::NarrowString& file, bool withDel
     if (!Dirs::CheckFile(file)) {
         return settings;
     }
-    Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Load(file);
+    Kiln::SmartPtr<Kiln::Xml> document = Logic::LoadXmlDocument(file);
     if (!document || !document->Root()) {
         return settings;
     }

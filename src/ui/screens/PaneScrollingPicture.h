@@ -16,7 +16,8 @@ struct ScrollSettings {
     Kiln::NarrowString picture; // a virtual path; empty when the file names none
 
     // A missing file is reported by the existence check and leaves the defaults, without
-    // picture. A velocity below 1 pixel per second (which would never move) becomes the default.
+    // picture; so does a file that is not well-formed, reported as such. A velocity below 1 pixel per second
+    // (which would never move) becomes the default.
     static ScrollSettings Read(const Kiln::NarrowString& file, bool withDelays);
 };
 

@@ -196,25 +196,37 @@ TEST_F(PlayScreenTest, RepeatReplaysTheNodeAndAScreenThatIsNotThereIsRefused) {
     EXPECT_EQ(rig.appState.Current(), AppState::kPlay);
 }
 
-TEST(InteractionsPercentTest, AMissingOrOddValueGivesForty) {
+TEST(InteractionsPercentTest, AMissingOddOrDamagedValueGivesForty) {
     TestContent::TempFolder content;
     TestContent::LogRecorder log;
     TestContent::MountContent(content.Path());
-    const std::pair<const char*, int> cases[] = {
-        {nullptr, 40},
-        {"<interactions_menu><h>38</h></interactions_menu>", 38},
-        {"<interactions_menu><h>0</h></interactions_menu>", 0},
-        {"<interactions_menu><h>101</h></interactions_menu>", 40},
-        {"<interactions_menu><h>-1</h></interactions_menu>", 40},
-        {"<interactions_menu/>", 40},
+    struct Case {
+        const char* file; // null: no file
+        int percent;
+        bool notXml; // reported once as not well-formed
     };
-    for (const auto& [file, percent] : cases) {
+    const Case cases[] = {
+        {nullptr, 40, false},
+        {"<interactions_menu><h>38</h></interactions_menu>", 38, false},
+        {"<interactions_menu><h>0</h></interactions_menu>", 0, false},
+        {"<interactions_menu><h>101</h></interactions_menu>", 40, false},
+        {"<interactions_menu><h>-1</h></interactions_menu>", 40, false},
+        {"<interactions_menu/>", 40, false},
+        {"<interactions_menu><h>38</h>", 40, true},
+    };
+    for (const auto& [file, percent, notXml] : cases) {
+        SCOPED_TRACE(file ? file : "no file");
         const auto path = content.Path() / "data/res/res/xml/interactions_menu_h.xml";
         std::filesystem::remove(path);
         if (file) {
             TestContent::WriteText(path, file);
         }
-        EXPECT_EQ(PlayScreenContent::ReadInteractionsPercent(), percent) << (file ? file : "no file");
+        log.Clear();
+        EXPECT_EQ(PlayScreenContent::ReadInteractionsPercent(), percent);
+        EXPECT_EQ(
+            log.Count(
+                "XML ERROR Not well-formed: res/res/xml/interactions_menu_h.xml line 1: no element found"),
+            notXml ? 1 : 0);
     }
     TestContent::UnmountContent();
 }

@@ -1,7 +1,9 @@
 #include "ScreensRig.h"
 
+#include "Dirs.h"
 #include "ui/screens/CreditsScreen.h"
 #include "ui/screens/InstructionScreen.h"
+#include "ui/screens/PaneScrollingPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,23 @@ protected:
 
     ScreensRig rig;
 };
+
+TEST(ScrollSettingsTest, ADamagedFileIsReportedOnceAndKeepsTheDefaults) {
+    TestContent::TempFolder content;
+    TestContent::LogRecorder log;
+    TestContent::MountContent(content.Path());
+    TestContent::WriteText(content.Path() / "data/res/res/xml/credits.xml",
+                           "<credits><velocity>1000</velocity>\n<delay_intro>0.5</delay_outro></credits>");
+    const Echowood::UI::ScrollSettings settings =
+        Echowood::UI::ScrollSettings::Read(Echowood::RES_ROOT + "res/xml/credits.xml", true);
+    const Echowood::UI::ScrollSettings defaults;
+    EXPECT_EQ(std::tie(settings.velocity, settings.delayIntro, settings.delayOutro, settings.picture),
+              std::tie(defaults.velocity, defaults.delayIntro, defaults.delayOutro, defaults.picture));
+    EXPECT_EQ(log.Lines(),
+              (Strings{"[ECHOWOOD ERROR] XML ERROR Not well-formed: res/res/xml/credits.xml line 2: "
+                       "mismatched tag\n"}));
+    TestContent::UnmountContent();
+}
 
 TEST_F(ScrollingScreensTest, TheInstructionsScrollWhileAKeyIsHeldAndStayInsideThePicture) {
     rig.StartInMainMenu();
