@@ -158,6 +158,8 @@ damaged_profiles)
     e2e_wait_heard speech Menu_screen/menu/new_game
     [ "$(e2e_count "FILE ERROR Profiles could not be read" "$folder/errors.log")" = 1 ] ||
         e2e_fail "the damaged profiles were not reported"
+    [ "$(e2e_count "XML ERROR Not well-formed: user data/profiles/Profiles.xml line 1:" "$folder/errors.log")" = 1 ] ||
+        e2e_fail "the profiles file was not reported once as not well-formed"
     [ -f "$user/profiles/Profiles.xml.damaged" ] || e2e_fail "the damaged file was not kept"
     e2e_key alt+F4
     expect_exit
