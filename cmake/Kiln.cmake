@@ -56,6 +56,10 @@ function(kiln_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE KILN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
     kiln_warnings(${name})
+    # The tests' own code is built for debugging in every build type: GoogleTest's macros make
+    # large functions that take -O2 some 40% longer to compile, for no gain in what is tested; the
+    # code under test, in the libraries, keeps the build type's optimisation.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
     if(KILN_SANITIZE AND "nosan" IN_LIST ARG_LABELS)
         set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
         return()
