@@ -231,9 +231,11 @@ void Profiles::SetActive(int index) {
 }
 
 bool Profiles::IsActive(const Logic::ID& label) const {
+    // By the index in use, not the stored flag: on a first run no profile is stored as active
+    // yet, and the first one plays.
     for (size_t i = 0; i < labels.size() && i < profiles.size(); ++i) {
         if (labels[i] == label) {
-            return profiles[i].active == 1;
+            return static_cast<int>(i) == activeIndex;
         }
     }
     return false;

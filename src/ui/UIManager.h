@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiln/graphics/Geometry.h"
+#include "logic/ID.h"
 #include "textformat/Registry.h"
 #include "textformat/TextFormatFile.h"
 #include "ui/FlowObserver.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Kiln {
@@ -96,6 +98,11 @@ public:
     void ArmSplashCleanup() { splashCleanupArmed = true; }
     // A screen's bar took the touch in progress: it does not reach the gestures.
     void MarkTouchConsumed() { touchConsumed = true; }
+    // Labels the next screen entered says before its title: what the choice that led there did
+    // ("Now playing as", "Player two"), which the new screen's entry would otherwise cut off.
+    void SayOnNextEntry(std::vector<Logic::ID> labels) { entryNote = std::move(labels); }
+    // The labels of SayOnNextEntry, once: a screen takes them as it is entered.
+    std::vector<Logic::ID> TakeEntryNote() { return std::exchange(entryNote, {}); }
     // Deletes every screen and writes the automatic save.
     void Shutdown();
 
@@ -168,6 +175,7 @@ private:
     bool skipFirstLift = false;
     std::vector<float> splashTimes;
     bool touchConsumed = false;
+    std::vector<Logic::ID> entryNote; // said by the next screen entered, before its title
     bool splashCleanupArmed = false;
     int splashCleanupCountdown = 1; // once per run
 

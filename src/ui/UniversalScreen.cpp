@@ -55,9 +55,12 @@ void UniversalScreen::StartSounds(bool speakTitle) {
     Sound::SoundPlayer& player = manager.GetSoundPlayer();
     if (titleLabel.IsValid()) {
         player.StopUiSpeech();
-        if (speakTitle) {
-            player.QueueUiLabel(titleLabel);
-        }
+    }
+    for (const Logic::ID& label : manager.TakeEntryNote()) {
+        player.QueueUiLabel(label);
+    }
+    if (titleLabel.IsValid() && speakTitle) {
+        player.QueueUiLabel(titleLabel);
     }
     if (!keepsMusic) {
         player.SetUiMusic(music);

@@ -37,7 +37,8 @@ public:
     // Loads the background and the bars, then creates and initialises the content.
     virtual void Initialize();
     // The title (when the screen has one, after cutting off the speech, and only with
-    // `speakTitle`), the music unless the screen keeps the story's, then the content's entry.
+    // `speakTitle`) behind the UI manager's entry note, the music unless the screen keeps the
+    // story's, then the content's entry.
     virtual void StartSounds(bool speakTitle);
     virtual void OnEnter() { StartSounds(true); }
     virtual void OnLeave();

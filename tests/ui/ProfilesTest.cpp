@@ -105,6 +105,11 @@ TEST_F(ProfilesTest, AFirstRunHasThreeNewProfiles) {
     }
     EXPECT_EQ(rig.profiles.ActiveIndex(), 0);
     EXPECT_EQ(rig.profiles.CurrentProfileName(), Kiln::Utf8ToWide(kLabels[0]));
+    // The first plays, though none is stored as active yet: it is the one shown and said as
+    // the current player.
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(rig.profiles.IsActive(Echowood::Logic::ID::FromUtf8(kLabels[i])), i == 0) << i;
+    }
     EXPECT_FALSE(std::filesystem::exists(File()));
     EXPECT_TRUE(rig.log.Lines().empty());
 }

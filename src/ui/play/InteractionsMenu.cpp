@@ -57,6 +57,14 @@ void InteractionsMenu::SpeakSelected() {
     player.SetUiSfx(kDingSelect);
 }
 
+void InteractionsMenu::QueueSelected() {
+    if (selectedIndex < 0) {
+        return;
+    }
+    int durationMs = 0;
+    manager.GetSoundPlayer().QueueDialog(Item(selectedIndex).menuDialog, durationMs);
+}
+
 void InteractionsMenu::Next() {
     if (selectedIndex >= ItemCount() - 1) {
         manager.GetSoundPlayer().SetUiSfx(kDingDown);

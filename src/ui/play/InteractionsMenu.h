@@ -37,6 +37,9 @@ public:
     void Show() override { shown = true; }
     void Hide() override { shown = false; }
     void SpeakSelected() override;
+    // Queues the selected choice behind what is being said, without the select ding: what a
+    // player returning to the choices hears after the screen's title.
+    void QueueSelected();
     void Refresh() override;
 
     // KEY_DOWN and KEY_UP.

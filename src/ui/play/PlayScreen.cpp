@@ -58,6 +58,10 @@ void PlayScreen::OnEnter() {
     if (resumeRequested) {
         playManager.ResumeAfterRequest();
         resumeRequested = false;
+    } else if (playManager.IsWaitingForChoice()) {
+        // Back from a menu or a map to a choice: after "Back to the story" the player hears
+        // which choice has the focus, as on every move in the choices.
+        GetContent().Menu().QueueSelected();
     }
 }
 

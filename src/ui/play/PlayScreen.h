@@ -15,7 +15,8 @@ class PlayScreenPaneTitle;
 // Where the story is heard: the play manager's view and keyboard. Shows the story log and the
 // interactions (or the map during a journey), ticks the play manager while it is the current
 // screen, and pauses the story while another screen (the in-game menu, a map, the equipment) is
-// in front of it; on coming back the interrupted dialog and the story's sounds go on.
+// in front of it; on coming back the interrupted dialog and the story's sounds go on, and where a
+// choice was waiting, the choice that has the focus is read after the title.
 //
 // The story's music and ambience play on under it. It has no Back key: the menu key opens the
 // in-game menu.

@@ -45,16 +45,16 @@ public:
     const TextLabel& Text() const { return text; }
 
 protected:
+    // "No" comes first and has the focus on entering: the select key pressed twice by habit
+    // (once to ask, once more) answers no.
     void Fill(Menu& items) override {
-        items.AddItem(Labelled(kYes, yesState));
         items.AddItem(Labelled(kNo, noState));
+        items.AddItem(Labelled(kYes, yesState));
     }
 
-    // The description is said in place of the title, then the selected answer.
+    // After the title: the description, then the selected answer.
     void SpeakOnEntry(Menu& items) override {
-        Sound::SoundPlayer& player = manager.GetSoundPlayer();
-        player.StopUiSpeech();
-        player.QueueUiLabel(description);
+        manager.GetSoundPlayer().QueueUiLabel(description);
         items.SpeakSelected();
     }
 

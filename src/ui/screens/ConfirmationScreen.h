@@ -4,9 +4,10 @@
 
 namespace Echowood::UI {
 
-// A question with a spoken description and the answers yes and no. Entering cuts off the title
-// and says the description, then "yes", which is selected. The description's text is drawn
-// above the answers ("<Wrong dialog ID>" when its label is missing).
+// A question with a spoken description and the answers no and yes, in this order. Entering says
+// the title, the description, then "no", which is selected, so that a key pressed once too often
+// changes nothing. The description's text is drawn above the answers ("<Wrong dialog ID>" when
+// its label is missing).
 class ConfirmationScreen : public FramedScreen {
 public:
     ConfirmationScreen(UIManager& manager, const Logic::ID& spokenTitle, const Logic::ID& help,

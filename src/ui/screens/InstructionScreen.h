@@ -4,10 +4,15 @@
 
 namespace Echowood::UI {
 
-// The instructions: a tall picture that the player scrolls with up and down (while held) or by
-// dragging it, where a drag let go keeps moving and slows down; "Instruction_screen/dialog" is
-// said after the title. Back, and also select, return to where the player came from. The help
-// key is not taken, so it does not cut the instructions off.
+class PaneScroll;
+
+// The instructions: a tall picture of text, starting at its top, with a scroll bar and arrows
+// along the right edge. Up and down scroll it by a line ("line" of "res/xml/instruction.xml")
+// with "ui_sfx/scroll", or with the end's ding where there is no more; a key held on goes on at
+// the settings' velocity until released or at an end. A drag moves the picture, and a drag let
+// go keeps moving and slows down. "Instruction_screen/dialog" is said after the title; the
+// repeat key says it again, the help key says the screen's help. Back, and also select, return
+// to where the player came from.
 class InstructionScreen : public FramedScreen {
 public:
     explicit InstructionScreen(UIManager& manager);
@@ -18,8 +23,12 @@ public:
     int BackTarget() const override;
     bool HandleScreenKey(int key, int& targetState) override;
 
-    // How far the picture has scrolled up, in pixels.
+    // How far the picture has scrolled up, in pixels, and how far it can.
     float ScrollPosition() const;
+    float LastScrollPosition() const;
+    const PaneScroll& Scroll() const;
+    // Where the picture is seen, left of the scroll bar's strip.
+    const Kiln::Rect& PictureArea() const;
 };
 
 } // namespace Echowood::UI

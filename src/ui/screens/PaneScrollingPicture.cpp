@@ -25,6 +25,10 @@ ScrollSettings ScrollSettings::Read(const Kiln::NarrowString& file, bool withDel
     if (settings.velocity < 1) {
         settings.velocity = ScrollSettings().velocity;
     }
+    Logic::GetXmlValue(root, "line", settings.line);
+    if (settings.line < 1) {
+        settings.line = ScrollSettings().line;
+    }
     if (withDelays) {
         Logic::GetXmlValue(root, "delay_intro", settings.delayIntro);
         Logic::GetXmlValue(root, "delay_outro", settings.delayOutro);

@@ -7,17 +7,19 @@
 namespace Echowood::UI {
 
 // How a scrolling picture is shown, from "res/xml/instruction.xml" or "res/xml/credits.xml":
-// child elements of the root `velocity` (int, pixels per second), `delay_intro` and
+// child elements of the root `velocity` (int, pixels per second), `line` (int, pixels a key
+// press scrolls: a line of the picture's text; the instructions only), `delay_intro` and
 // `delay_outro` (float seconds; the credits only) and `image` (the picture, under "res/").
 struct ScrollSettings {
     int velocity = 50;
+    int line = 40;
     float delayIntro = 1;
     float delayOutro = 1;
     Kiln::NarrowString picture; // a virtual path; empty when the file names none
 
     // A missing file is reported by the existence check and leaves the defaults, without
     // picture; so does a file that is not well-formed, reported as such. A velocity below 1 pixel per second
-    // (which would never move) becomes the default.
+    // (which would never move) becomes the default, as does a line below 1 pixel.
     static ScrollSettings Read(const Kiln::NarrowString& file, bool withDelays);
 };
 

@@ -2,6 +2,7 @@
 
 #include "kiln/input/KeyCodes.h"
 #include "sound/SoundManager.h"
+#include "sound/SoundPlayer.h"
 #include "ui/InterfaceIds.h"
 #include "ui/Profiles.h"
 #include "ui/UIManager.h"
@@ -14,23 +15,42 @@ namespace Echowood::UI {
 namespace {
 
 constexpr char16_t kWrongProfileId[] = u"<Wrong profile ID>";
+const Logic::ID kCurrent = InterfaceLabel(u"Profile_screen/menu/current");
+const Logic::ID kChosen = InterfaceLabel(u"Profile_screen/chosen");
+
+// The profiles: the active one, drawn between stars, is said with "the current player" after
+// its name.
+class ProfileMenu : public Menu {
+public:
+    explicit ProfileMenu(UIManager& owner)
+        : Menu(owner, NormalRowPicture(Look::OutOfGame), HighlightedRowPicture(Look::OutOfGame)) {}
+
+    void Announce(bool interrupt, int mode) override {
+        Menu::Announce(interrupt, mode);
+        const MenuItem* item = SelectedItem();
+        if (item && !item->IsSeparator() && manager.GetProfiles().IsActive(item->label)) {
+            manager.GetSoundPlayer().QueueUiLabel(kCurrent);
+        }
+    }
+};
 
 class ProfileContent : public MenuContent {
 public:
     ProfileContent(UIManager& owner, UniversalScreen& ownerScreen)
-        : MenuContent(owner, ownerScreen,
-                      std::make_unique<Menu>(owner, NormalRowPicture(Look::OutOfGame),
-                                             HighlightedRowPicture(Look::OutOfGame)),
-                      {20, 20}, Filling::EveryEntry) {}
+        : MenuContent(owner, ownerScreen, std::make_unique<ProfileMenu>(owner), {20, 20},
+                      Filling::EveryEntry) {}
 
     // The menu first (choosing a profile goes to the main menu), then the profile chosen, then
-    // Back and help.
+    // Back and help. The main menu says which player is now playing before its title.
     void OnKeyDown(int key) override {
         menu->OnKeyDown(key);
         const int index = menu->SelectedIndex();
         if (key == Kiln::KEY_SELECT && menu->SelectedAction() == AppState::kMainMenu &&
             index < Profiles::kCount) {
             manager.GetProfiles().SetActive(index);
+            if (manager.GetAppState().Current() == AppState::kMainMenu) {
+                manager.SayOnNextEntry({kChosen, menu->SelectedItem()->label});
+            }
         }
         int target = UniversalScreen::kNoBack;
         if (screen.HandleBackAndHelp(key, target) && target != UniversalScreen::kNoBack) {

@@ -90,8 +90,8 @@ private:
 
     VolumeSettingsMenu& Settings() const { return static_cast<VolumeSettingsMenu&>(*menu); }
 
-    // One step up or down: applied to the sound player and said at once; refused at either end
-    // with the ding of that end.
+    // One step up or down: applied to the sound player and said at once with the setting's name;
+    // refused at either end with the ding of that end.
     void Change(const VolumeSetting& setting, bool up) {
         Profiles& profiles = manager.GetProfiles();
         Sound::SoundPlayer& player = manager.GetSoundPlayer();
@@ -103,7 +103,9 @@ private:
         }
         profiles.ApplyVolumes();
         menu->SetSelectedText(Settings().ItemText(setting));
+        // The name with the new value, as the row shows them: "Music", "9 of 10".
         player.StopUiSpeech();
+        player.QueueUiLabel(setting.label);
         player.QueueUiLabel(VolumeSettingsMenu::ValueLabel(profiles.GetVolume(setting.volume)));
     }
 

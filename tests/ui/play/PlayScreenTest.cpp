@@ -180,6 +180,24 @@ TEST_F(PlayScreenTest, TheGameMenuPausesTheStoryAndComingBackResumesTheDialog) {
     ASSERT_TRUE(WaitForChoice());
 }
 
+// Back to a choice that was waiting: the title, then the choice with the focus, heard out; no
+// select ding cuts into the title.
+TEST_F(PlayScreenTest, ComingBackToAWaitingChoiceSaysTheTitleThenTheFocusedChoice) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForChoice());
+    rig.Key(Kiln::KEY_DOWN);
+    rig.Settle();
+    rig.Key(Kiln::KEY_SPACE);
+    ASSERT_TRUE(rig.RunUntil([this] { return !rig.ui.IsFading(); }));
+    rig.heard.Clear();
+    rig.Key(Kiln::KEY_ESCAPE);
+    ASSERT_TRUE(rig.RunUntil([this] { return rig.ui.CurrentScreen() == &Screen() && !rig.ui.IsFading(); }));
+    ASSERT_TRUE(WaitForChoice());
+    EXPECT_EQ(rig.heard.Of("speech"), (std::vector<std::string>{"Play_screen/title", "d_menu_listen"}));
+    EXPECT_EQ(rig.heard.Of("ui"), std::vector<std::string>{"ui_sfx/ding_back"});
+    EXPECT_EQ(Content().Menu().SelectedIndex(), 1);
+}
+
 TEST_F(PlayScreenTest, RepeatReplaysTheNodeAndAScreenThatIsNotThereIsRefused) {
     StartNewGame();
     ASSERT_TRUE(WaitForChoice());

@@ -15,17 +15,22 @@ protected:
     ScreensRig rig;
 };
 
-TEST_F(ConfirmationTest, TheQuestionIsSaidThenYes) {
+// The title, the question, then "no", which has the focus: Return pressed once more by habit
+// answers no.
+TEST_F(ConfirmationTest, TheTitleAndQuestionAreSaidThenNo) {
     rig.StartInMainMenu();
     rig.heard.Clear();
     ASSERT_TRUE(rig.Go(kQuitConfirmation));
     rig.Settle();
-    // The description takes the title's place.
-    EXPECT_EQ(rig.Spoken(), (Strings{"CloseGame_screen/description", "Universal_screen/yes"}));
+    EXPECT_EQ(rig.Spoken(),
+              (Strings{"CloseGame_screen/title", "CloseGame_screen/description", "Universal_screen/no"}));
+    EXPECT_EQ(rig.MenuLabels(), (Strings{"Universal_screen/no", "Universal_screen/yes"}));
     rig.Press(Kiln::KEY_H);
     EXPECT_EQ(rig.Spoken(), (Strings{"Help/CloseGameScreen"}));
+    rig.Press(Kiln::KEY_UP);
+    EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_up"}));
     rig.Press(Kiln::KEY_DOWN);
-    EXPECT_EQ(rig.Spoken(), (Strings{"Universal_screen/no"}));
+    EXPECT_EQ(rig.Spoken(), (Strings{"Universal_screen/yes"}));
     rig.Press(Kiln::KEY_DOWN);
     EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_down"}));
 }
@@ -40,25 +45,21 @@ struct Answer {
 };
 
 const Answer kAnswers[] = {
-    {"quit: yes", kQuitConfirmation, AppState::kMainMenu, {Kiln::KEY_SELECT}, AppState::kQuit},
-    {"quit: no",
+    {"quit: yes",
      kQuitConfirmation,
      AppState::kMainMenu,
      {Kiln::KEY_DOWN, Kiln::KEY_SELECT},
-     AppState::kMainMenu},
-    {"quit: no from the profiles",
-     kQuitConfirmation,
-     kProfiles,
-     {Kiln::KEY_DOWN, Kiln::KEY_SELECT},
-     AppState::kMainMenu},
+     AppState::kQuit},
+    {"quit: no", kQuitConfirmation, AppState::kMainMenu, {Kiln::KEY_SELECT}, AppState::kMainMenu},
+    {"quit: no from the profiles", kQuitConfirmation, kProfiles, {Kiln::KEY_SELECT}, AppState::kMainMenu},
     {"quit: Back from the profiles", kQuitConfirmation, kProfiles, {Kiln::KEY_ESCAPE}, kProfiles},
     {"quit: Back from the main menu",
      kQuitConfirmation,
      AppState::kMainMenu,
      {Kiln::KEY_ESCAPE},
      AppState::kMainMenu},
-    {"new game: yes", 29, AppState::kMainMenu, {Kiln::KEY_SELECT}, AppState::kPlay},
-    {"new game: no", 29, AppState::kMainMenu, {Kiln::KEY_DOWN, Kiln::KEY_SELECT}, AppState::kMainMenu},
+    {"new game: yes", 29, AppState::kMainMenu, {Kiln::KEY_DOWN, Kiln::KEY_SELECT}, AppState::kPlay},
+    {"new game: no", 29, AppState::kMainMenu, {Kiln::KEY_SELECT}, AppState::kMainMenu},
     {"new game: Back", 29, AppState::kMainMenu, {Kiln::KEY_ESCAPE}, AppState::kMainMenu},
 };
 
@@ -86,7 +87,8 @@ TEST_F(ConfirmationTest, ChoosingNewGameWithAnAutomaticSaveAsksFirst) {
     rig.Press(Kiln::KEY_DOWN); // past continue
     rig.Press(Kiln::KEY_SELECT);
     EXPECT_EQ(rig.appState.Current(), 29);
-    EXPECT_EQ(rig.Spoken(), (Strings{"NewGame_screen/description", "Universal_screen/yes"}));
+    EXPECT_EQ(rig.Spoken(),
+              (Strings{"NewGame_screen/title", "NewGame_screen/description", "Universal_screen/no"}));
 }
 
 } // namespace

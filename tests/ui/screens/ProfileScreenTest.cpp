@@ -30,15 +30,21 @@ protected:
 
 TEST_F(ProfileScreenTest, ChoosingAProfileMakesItTheOnlyActiveOneAndReturnsToTheMainMenu) {
     Open();
-    EXPECT_EQ(rig.Spoken(), (Strings{"Profile_screen/menu/title", "Profile_screen/menu/profile_1"}));
+    // The active profile is said as the current player, the others by their names alone.
+    EXPECT_EQ(rig.Spoken(), (Strings{"Profile_screen/menu/title", "Profile_screen/menu/profile_1",
+                                     "Profile_screen/menu/current"}));
     EXPECT_EQ(rig.MenuLabels(), (Strings{"Profile_screen/menu/profile_1", "Profile_screen/menu/profile_2",
                                          "Profile_screen/menu/profile_3", "-", "Universal_screen/back"}));
     rig.playManager.SetGameInProgress(true);
 
     rig.Press(Kiln::KEY_DOWN);
+    EXPECT_EQ(rig.Spoken(), (Strings{"Profile_screen/menu/profile_2"}));
     rig.Press(Kiln::KEY_DOWN);
     rig.Press(Kiln::KEY_SELECT);
     EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    // The choice is confirmed before the main menu's title, and said once only.
+    EXPECT_EQ(rig.Spoken(), (Strings{"Profile_screen/chosen", "Profile_screen/menu/profile_3",
+                                     "Menu_screen/title", "Menu_screen/menu/new_game"}));
     EXPECT_EQ(rig.profiles.ActiveIndex(), 2);
     EXPECT_FALSE(rig.playManager.IsGameInProgress());
     // The game in progress was forgotten: nothing to continue.
@@ -60,6 +66,10 @@ TEST_F(ProfileScreenTest, ChoosingAProfileMakesItTheOnlyActiveOneAndReturnsToThe
     EXPECT_EQ(rig.CurrentMenu().SelectedIndex(), 2);
     EXPECT_EQ(Kiln::WideToUtf8(rig.CurrentMenu().Items()[2].text), "* Profile_screen/menu/profile_3 *");
     EXPECT_EQ(Kiln::WideToUtf8(rig.CurrentMenu().Items()[0].text), "Ann");
+    rig.Press(Kiln::KEY_UP);
+    EXPECT_EQ(rig.Spoken(), (Strings{"Profile_screen/menu/profile_2"}));
+    rig.Press(Kiln::KEY_DOWN);
+    EXPECT_EQ(rig.Spoken(), (Strings{"Profile_screen/menu/profile_3", "Profile_screen/menu/current"}));
 }
 
 TEST_F(ProfileScreenTest, BackReturnsToTheOptionsWithoutChangingTheProfile) {

@@ -38,6 +38,11 @@ ScreensRig::ScreensRig() : UiRig(InterfaceLabels()) {
         Png("res/res/images/menu/normal_menu_item" + suffix, 300, 40);
         Png("res/res/images/menu/highlighted_menu_item" + suffix, 300, 40);
     }
+    // The instructions' scroll bar and arrows.
+    Png("res/res/images/scroll/bar_vertical.png", 8, 400);
+    Png("res/res/images/scroll/scroll_button.png", 24, 12);
+    Png("res/res/images/arrows/arrow_up.png", 32, 32);
+    Png("res/res/images/arrows/arrow_down.png", 32, 32);
 }
 
 void ScreensRig::StartInMainMenu() {

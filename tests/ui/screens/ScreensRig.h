@@ -14,7 +14,8 @@ using Strings = std::vector<std::string>;
 
 // The UI rig with every menu screen and a stand-in play screen (13) whose menu has no items.
 // Every label of the game's list (ui/InterfaceIds.h) is in the catalogue (profile 1 is "Ann", so
-// its saves are "Ann_auto_save.xml" and the like), as are the pictures of both looks.
+// its saves are "Ann_auto_save.xml" and the like), as are the pictures of both looks and those of
+// the instructions' scroll bar.
 class ScreensRig : public UiTest::UiRig {
 public:
     ScreensRig();

@@ -1,6 +1,7 @@
 #include "ScreensRig.h"
 
 #include "Dirs.h"
+#include "ui/PaneScroll.h"
 #include "ui/screens/CreditsScreen.h"
 #include "ui/screens/InstructionScreen.h"
 #include "ui/screens/PaneScrollingPicture.h"
@@ -22,10 +23,19 @@ constexpr int kInstructionsView = kCreditsView - 70;
 class ScrollingScreensTest : public testing::Test {
 protected:
     ScrollingScreensTest() {
-        rig.Write(
-            "res/res/xml/instruction.xml",
-            "<instruction><velocity>120</velocity><image>images/instructions.png</image></instruction>");
+        rig.Write("res/res/xml/instruction.xml",
+                  "<instruction><velocity>120</velocity><line>43</line><image>images/instructions.png</image>"
+                  "</instruction>");
         rig.Png("res/res/images/instructions.png", 600, 2000);
+        std::string sfx = "<ui_sfx_list>";
+        for (const char* effect :
+             {"ding_select", "ding_up", "ding_down", "ding_enter", "ding_back", "scroll"}) {
+            sfx += std::string("<sound><id>ui_sfx/") + effect + "</id><generic><file>" + effect +
+                   ".wav</file></generic></sound>";
+            TestContent::WriteWav(rig.content.Path() / "data/res/sfx" / (std::string(effect) + ".wav"),
+                                  TestContent::Frames(30), 100);
+        }
+        rig.Write("res/res/xml/ui_sfx_list.xml", sfx + "</ui_sfx_list>");
         rig.Write("res/res/xml/credits.xml",
                   "<credits><velocity>1000</velocity><delay_intro>0.5</delay_intro>"
                   "<delay_outro>1</delay_outro><image>images/credits.png</image></credits>");
@@ -61,30 +71,117 @@ TEST(ScrollSettingsTest, ADamagedFileIsReportedOnceAndKeepsTheDefaults) {
     TestContent::UnmountContent();
 }
 
-TEST_F(ScrollingScreensTest, TheInstructionsScrollWhileAKeyIsHeldAndStayInsideThePicture) {
+TEST(ScrollSettingsTest, ALineOrVelocityBelowOnePixelGivesTheDefault) {
+    struct Case {
+        const char* children;
+        int velocity;
+        int line;
+    };
+    const Case cases[] = {
+        {"<velocity>120</velocity><line>43</line>", 120, 43},
+        {"", 50, 40},
+        {"<velocity>0</velocity><line>0</line>", 50, 40},
+        {"<velocity>-5</velocity><line>-43</line>", 50, 40},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.children);
+        TestContent::TempFolder content;
+        TestContent::MountContent(content.Path());
+        TestContent::WriteText(content.Path() / "data/res/res/xml/instruction.xml",
+                               std::string("<instruction>") + test.children + "</instruction>");
+        const Echowood::UI::ScrollSettings settings =
+            Echowood::UI::ScrollSettings::Read(Echowood::RES_ROOT + "res/xml/instruction.xml", false);
+        EXPECT_EQ(settings.velocity, test.velocity);
+        EXPECT_EQ(settings.line, test.line);
+        TestContent::UnmountContent();
+    }
+}
+
+// A press scrolls by a line with the scroll sound, and at either end is refused with that end's
+// ding; the keys never cut the spoken instructions short.
+TEST_F(ScrollingScreensTest, TheInstructionsScrollALinePerPressAndDingAtEitherEnd) {
     rig.StartInMainMenu();
     rig.heard.Clear();
     ASSERT_TRUE(rig.Go(kInstructions));
+    ASSERT_TRUE(rig.RunUntil([this] { return !rig.player.IsSpeechQueueEmpty(); }));
+    rig.Key(Kiln::KEY_DOWN);
+    EXPECT_FALSE(rig.player.IsSpeechQueueEmpty()) << "a scroll cut the instructions short";
     rig.Settle();
     EXPECT_EQ(rig.Spoken(), (Strings{"Instruction_screen/title", "Instruction_screen/dialog"}));
-    EXPECT_EQ(Instructions().ScrollPosition(), 0);
+    EXPECT_EQ(Instructions().ScrollPosition(), 43);
+    EXPECT_EQ(Instructions().LastScrollPosition(), 2000 - kInstructionsView);
 
+    struct Press {
+        int key;
+        float position;
+        const char* effect;
+    };
+    const Press presses[] = {
+        {Kiln::KEY_UP, 0, "ui_sfx/scroll"},
+        {Kiln::KEY_UP, 0, "ui_sfx/ding_up"},
+        {Kiln::KEY_DOWN, 43, "ui_sfx/scroll"},
+        {Kiln::KEY_DOWN, 86, "ui_sfx/scroll"},
+    };
+    for (const Press& press : presses) {
+        rig.Press(press.key);
+        EXPECT_EQ(Instructions().ScrollPosition(), press.position);
+        EXPECT_EQ(rig.Effects(), (Strings{press.effect}));
+    }
+    // To the bottom: the last press stops at the end, the next one is refused.
+    while (Instructions().ScrollPosition() < Instructions().LastScrollPosition()) {
+        rig.Press(Kiln::KEY_DOWN);
+        ASSERT_EQ(rig.Effects(), (Strings{"ui_sfx/scroll"}));
+    }
+    EXPECT_EQ(Instructions().ScrollPosition(), 2000 - kInstructionsView);
+    rig.Press(Kiln::KEY_DOWN);
+    EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_down"}));
+    EXPECT_EQ(Instructions().ScrollPosition(), 2000 - kInstructionsView);
+}
+
+// Held past a short delay, a key goes on at the velocity, and stops with the ding at the end.
+TEST_F(ScrollingScreensTest, AKeyHeldOnScrollsOnUntilTheEnd) {
+    rig.StartInMainMenu();
+    ASSERT_TRUE(rig.Go(kInstructions));
+    rig.Settle();
+    rig.heard.Clear();
     rig.ui.OnKeyDown(Kiln::KEY_DOWN);
     rig.Run(1);
     rig.ui.OnKeyUp(Kiln::KEY_DOWN);
+    // A line at once, then 0.6 s at 120 pixels a second.
     const float afterASecond = Instructions().ScrollPosition();
-    EXPECT_NEAR(afterASecond, 120, 6);
+    EXPECT_NEAR(afterASecond, 43 + 72, 6);
     rig.Run(0.5);
     EXPECT_EQ(Instructions().ScrollPosition(), afterASecond);
+    EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/scroll"}));
 
+    rig.heard.Clear();
+    rig.ui.OnKeyDown(Kiln::KEY_DOWN);
+    rig.Run(30);
+    EXPECT_EQ(Instructions().ScrollPosition(), 2000 - kInstructionsView);
+    EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/scroll", "ui_sfx/ding_down"}));
+    rig.ui.OnKeyUp(Kiln::KEY_DOWN);
+}
+
+// The text starts at the top of the view, left of a strip with the scroll bar, whose knob goes
+// from the bar's top to its bottom with the picture.
+TEST_F(ScrollingScreensTest, TheInstructionsShowAScrollBarBesideThePicture) {
+    rig.StartInMainMenu();
+    ASSERT_TRUE(rig.Go(kInstructions));
+    rig.Settle();
+    const Kiln::Rect& content = rig.ui.GetScreen(21)->ContentArea();
+    const Kiln::Rect& picture = Instructions().PictureArea();
+    EXPECT_EQ(picture.y, content.y);
+    EXPECT_EQ(picture.width, content.width - 32);
+    const Echowood::UI::PaneScroll& scroll = Instructions().Scroll();
+    ASSERT_TRUE(scroll.IsVisible());
+    const Kiln::Rect& bar = scroll.Bar().Area();
+    EXPECT_GE(bar.x, picture.x + picture.width);
+    EXPECT_LE(bar.x + bar.width, content.x + content.width);
+    EXPECT_EQ(scroll.Knob().Area().y, bar.y);
     rig.ui.OnKeyDown(Kiln::KEY_DOWN);
     rig.Run(30);
     rig.ui.OnKeyUp(Kiln::KEY_DOWN);
-    EXPECT_EQ(Instructions().ScrollPosition(), 2000 - kInstructionsView);
-    rig.ui.OnKeyDown(Kiln::KEY_UP);
-    rig.Run(30);
-    rig.ui.OnKeyUp(Kiln::KEY_UP);
-    EXPECT_EQ(Instructions().ScrollPosition(), 0);
+    EXPECT_EQ(scroll.Knob().Area().y + scroll.Knob().Area().height, bar.y + bar.height);
 }
 
 TEST_F(ScrollingScreensTest, ADraggedPictureLetGoKeepsMovingAndSlowsToAStop) {
@@ -113,14 +210,16 @@ TEST_F(ScrollingScreensTest, ADraggedPictureLetGoKeepsMovingAndSlowsToAStop) {
     EXPECT_NEAR(stopped, whenLetGo + 90, 15);
 }
 
-// Back and select return to where the instructions were opened; the help key does not cut
-// them off.
-TEST_F(ScrollingScreensTest, TheInstructionsReturnWhereTheyWereOpenedFrom) {
+// The help key says the screen's help and the repeat key the instructions again; Back and
+// select return to where the instructions were opened.
+TEST_F(ScrollingScreensTest, TheInstructionsHaveHelpAndRepeatAndReturnWhereTheyWereOpenedFrom) {
     rig.StartInMainMenu();
     ASSERT_TRUE(rig.Go(kInstructions));
     rig.Settle();
     rig.Press(Kiln::KEY_H);
-    EXPECT_TRUE(rig.heard.entries.empty());
+    EXPECT_EQ(rig.Spoken(), (Strings{"Help/InstructionScreen"}));
+    rig.Press(Kiln::KEY_R);
+    EXPECT_EQ(rig.Spoken(), (Strings{"Instruction_screen/dialog"}));
     rig.Press(Kiln::KEY_SELECT);
     EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
     EXPECT_TRUE(rig.Effects().empty());

@@ -54,18 +54,19 @@ TEST_F(VolumeScreenTest, AChangeIsSaidAtOnceAndTheTestSoundPlaysAtTheNewLevel) {
     rig.heard.Clear();
     rig.Key(Kiln::KEY_LEFT);
     EXPECT_EQ(rig.profiles.GetVolume(Profiles::Volume::Ambient), 7);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.Spoken().size() == 2; }));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Spoken().size() == 3; }));
     EXPECT_EQ(rig.player.SpeechVolume(), 7);
     rig.Settle();
     rig.Run(0.1);
-    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/7", "Volume_screen/menu/test_sound_ambience"}));
+    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/ambient", "Volume_screen/menu/7",
+                                     "Volume_screen/menu/test_sound_ambience"}));
     EXPECT_EQ(rig.player.SpeechVolume(), 9);
     EXPECT_EQ(Kiln::WideToUtf8(rig.CurrentMenu().Items()[1].text), "Volume_screen/menu/ambient: 7/10");
 
     // A key while the test plays cuts it off and the speech returns to its level at once.
     rig.heard.Clear();
     rig.Key(Kiln::KEY_RIGHT);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.Spoken().size() == 2; }));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Spoken().size() == 3; }));
     EXPECT_EQ(rig.player.SpeechVolume(), 8);
     rig.Key(Kiln::KEY_UP);
     EXPECT_EQ(rig.player.SpeechVolume(), 9);
@@ -84,7 +85,8 @@ TEST_F(VolumeScreenTest, TheSpeechRateAndTheDuckingAreSetLikeTheVolumesAndHeardI
 
     rig.Press(Kiln::KEY_RIGHT);
     rig.Press(Kiln::KEY_RIGHT);
-    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/2", "Volume_screen/menu/test_sound_speech"}));
+    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/speech_rate", "Volume_screen/menu/2",
+                                     "Volume_screen/menu/test_sound_speech"}));
     EXPECT_EQ(rig.profiles.GetVolume(Profiles::Volume::SpeechRate), 2);
     EXPECT_EQ(rig.player.GetSpeechRate(), 2);
     EXPECT_FLOAT_EQ(rig.player.SpeechTempo(), 1.3f);
@@ -96,7 +98,8 @@ TEST_F(VolumeScreenTest, TheSpeechRateAndTheDuckingAreSetLikeTheVolumesAndHeardI
                                      "Volume_screen/menu/test_sound_speech"}));
     rig.Press(Kiln::KEY_LEFT);
     EXPECT_EQ(rig.player.GetDucking(), 2);
-    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/2", "Volume_screen/menu/test_sound_speech"}));
+    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/ducking", "Volume_screen/menu/2",
+                                     "Volume_screen/menu/test_sound_speech"}));
     rig.Press(Kiln::KEY_DOWN);
     EXPECT_EQ(rig.Spoken(), (Strings{"Universal_screen/back"}));
 
