@@ -136,7 +136,9 @@ listening)
     grep -q '<key name="ducking" type="int">2</key>' "$profiles" || e2e_fail "the ducking was not kept"
     ;;
 quit)
-    # The quit confirmation from the main menu ends the program with status 0.
+    # The quit confirmation from the main menu says its title and question, then "no", which has
+    # the focus: Return once more by habit goes back to the main menu. "Yes" ends the program with
+    # status 0.
     e2e_data "$folder"
     to_main_menu
     e2e_wait_heard speech Menu_screen/menu/new_game
@@ -144,8 +146,17 @@ quit)
     e2e_key Down Down Down Down # past the separator, and once more at the bottom
     e2e_wait_heard speech Universal_screen/exit_game
     e2e_press Return screen 29
+    # Heard out, one after another, with no key between them.
+    e2e_wait_heard speech CloseGame_screen/title
     e2e_wait_heard speech CloseGame_screen/description
-    e2e_wait_heard speech Universal_screen/yes
+    e2e_wait_heard speech Universal_screen/no
+    e2e_press Return state 9
+    e2e_wait_heard screen 1
+    e2e_heard state 10 && e2e_fail "the second Return quit"
+    e2e_wait_heard speech Universal_screen/exit_game
+    e2e_press Return screen 29
+    e2e_wait_heard speech Universal_screen/no
+    e2e_press Down speech Universal_screen/yes
     e2e_press Return state 10
     expect_exit
     [ "$(e2e_count "Application quit" "$folder/errors.log")" = 1 ] || e2e_fail "OnQuit did not run once"

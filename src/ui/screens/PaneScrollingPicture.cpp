@@ -25,7 +25,8 @@ ScrollSettings ScrollSettings::Read(const Kiln::NarrowString& file, bool withDel
     if (settings.velocity < 1) {
         settings.velocity = ScrollSettings().velocity;
     }
-    Logic::GetXmlValue(root, "line", settings.line);
+    // Optional: a file without it (the credits, an older instructions file) keeps the default.
+    Logic::GetXmlValue(root, "line", settings.line, false);
     if (settings.line < 1) {
         settings.line = ScrollSettings().line;
     }
