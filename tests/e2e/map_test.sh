@@ -37,11 +37,11 @@ echo "you are here: $COUNT pixels in rows $TOP to $BOTTOM, columns $LEFT to $RIG
 
 # Heard: the arrows move the map with a soft sound, and a knock says where it cannot go further.
 # The harbour's map is 32 pixels wider than the view and the quay near its left edge: a press or
-# two reaches the right edge, and from there a press to the left moves it again, as far as the
-# left edge.
+# two reaches the right edge (a short press glides some 25 pixels), and from there the left arrow
+# moves it again, as far as the left edge.
 e2e_press Right ui ui_sfx/map_edge
 e2e_press Left ui ui_sfx/map_move
-e2e_wait_heard ui ui_sfx/map_edge
+e2e_press Left ui ui_sfx/map_edge
 # Held, the map keeps sounding while it moves: up from the quay, near the map's foot.
 xdotool keydown Up || e2e_fail "xdotool could not hold Up"
 e2e_wait_heard ui ui_sfx/map_move
