@@ -28,7 +28,8 @@ differing() {
 # cut to the same part (CUT, a geometry of the picture); fails after SECONDS.
 # Usage: wait_for_splash SECONDS SIZE "OPERATIONS" CUT
 wait_for_splash() {
-    local seconds=$1 size=$2 operations=$3 cut=$4 picture end=$((SECONDS + $1))
+    local seconds=$1 size=$2 operations=$3 cut=$4 picture end
+    end=$((SECONDS + seconds))
     for picture in "${splashes[@]}"; do
         convert "$E2E_RES/$picture" -alpha off -crop "$cut" +repage -depth 8 "rgb:$E2E_TMP/$(basename "$picture").rgb"
     done
