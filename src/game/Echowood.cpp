@@ -118,6 +118,9 @@ void Echowood::LateInitialize() {
     story.soundPlayer.SetUiMusic(UI::UiSounds::kMainTheme);
     profiles.Load(*Kiln::AppGlobals::Get()->registry);
     labels.Load();
+    // A window opened at a size of its own (--width, --height) sends no resize: the screens are
+    // laid out in the window as it is.
+    uiManager.Resize(GetViewWidth(), GetViewHeight());
     uiManager.Initialize();
     ConnectViews();
 }
@@ -204,13 +207,16 @@ void Echowood::Update(int32_t& frameTime) {
 
 void Echowood::Draw(Kiln::GfxContext& context) {
     if (loadState >= 5) {
+        // The screens cover only their 768 × 1024 area: what lies around it in a larger window
+        // is cleared, or the loading picture would stay there.
+        context.Clear(Kiln::Color{0, 0, 0, 255});
         uiManager.Render(context);
         return;
     }
     if (loadState == 0) {
         loadingPicture = std::make_unique<UI::UiPicture>(4, 4);
         loadingPicture->Load(kLoadingPicture);
-        loadingPicture->SetArea({0, 0, GetScreenWidth(), GetScreenHeight()});
+        loadingPicture->SetArea({0, 0, GetViewWidth(), GetViewHeight()});
         loadState = 1;
     }
     loadingPicture->Render(context);

@@ -103,6 +103,10 @@ void TokenBreakLine::Apply(LayoutState& state, Paragraphs& paragraphs) const {
     AddWord(state, paragraphs, Kiln::WideString(), true, true);
 }
 void TokenSpace::Apply(LayoutState& state, Paragraphs& paragraphs) const {
+    // Authors write "[p] Text": a space before a paragraph's first word would push it right.
+    if (paragraphs.empty() || paragraphs.back()->words.empty()) {
+        return;
+    }
     AddWord(state, paragraphs, u" ", true, false);
 }
 void TokenWord::Apply(LayoutState& state, Paragraphs& paragraphs) const {

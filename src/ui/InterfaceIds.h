@@ -107,6 +107,8 @@ inline constexpr std::u16string_view kInterfaceSounds[] = {
     u"ui_sfx/interaction_ding_select",
     u"ui_sfx/interaction_ding_up",
     u"ui_sfx/map_unfold",
+    u"ui_sfx/map_move",
+    u"ui_sfx/map_edge",
     u"ui_sfx/character_object_unfold",
     u"ui_sfx/console_open",
     u"ui_sfx/console_close",

@@ -31,10 +31,10 @@ e2e_screenshot() {
     import -window root -crop "$geometry" +repage -depth 8 "rgb:$E2E_SHOT" 2>/dev/null || e2e_fail "no screenshot"
 }
 
-# Sets COUNT, TOP and BOTTOM of the pixels of text colour NAME in the last screenshot (in the rows
-# FIRST to LAST when given), and says so.
+# Sets COUNT, TOP, BOTTOM, LEFT and RIGHT of the pixels of text colour NAME in the last screenshot
+# (in the rows FIRST to LAST when given), and says so.
 e2e_text_extent() {
-    read -r COUNT TOP BOTTOM _ < <(python3 "$E2E_HARNESS_DIR/text_extent.py" "$E2E_SHOT" "$E2E_SHOT_SIZE" \
+    read -r COUNT TOP BOTTOM LEFT RIGHT < <(python3 "$E2E_HARNESS_DIR/text_extent.py" "$E2E_SHOT" "$E2E_SHOT_SIZE" \
         "$(e2e_colour "$1")" "${@:2}") || e2e_fail "cannot read the screenshot"
     echo "$1: $COUNT pixels in rows $TOP to $BOTTOM"
 }

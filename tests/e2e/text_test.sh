@@ -3,7 +3,7 @@
 # colours where the layout puts them. The main menu of a first start: the selected first row's
 # words in the highlight colour within one row, the other rows' words below it over several rows.
 # A new game: the place's name in the title bar, the story log's words above the choices, the
-# selected choice's words within one row.
+# selected choice's words within one row, both 20 pixels in from the window's edge.
 # Usage: text_test.sh GAME   (E2E_DATA names the demo's data/ folder, KILNPAK the archive tool)
 source "$(dirname "$0")/harness.sh"
 
@@ -43,12 +43,16 @@ e2e_text_extent title_b "$logo" $((logo + $(e2e_picture_height images/background
 [ "$COUNT" -ge 50 ] || e2e_fail "the play screen's title bar shows no words in its colour"
 choice_row=$(e2e_picture_height images/menu/interactions_menu_item_highlighted.png)
 e2e_text_extent highlight_interaction
-choice_count=$COUNT choice_top=$TOP choice_bottom=$BOTTOM
+choice_count=$COUNT choice_top=$TOP choice_bottom=$BOTTOM choice_left=$LEFT
 # The log's colour may also be the hotkeys' words at the bottom: only the rows above the choices.
 e2e_text_extent log 0 $((choice_top - 1))
 [ "$choice_count" -ge 20 ] || e2e_fail "the selected choice shows no words in its colour"
 [ $((choice_bottom - choice_top)) -lt "$choice_row" ] || e2e_fail "the selected choice's words span more than a row"
 [ "$COUNT" -ge 1000 ] || e2e_fail "the story log shows no words in its colour above the choices"
+# The log's lines and the choices start 20 pixels in from the window's edge (a glyph's own side
+# bearing adds a pixel or two), not at its edge.
+[ "$LEFT" -ge 20 ] && [ "$LEFT" -le 24 ] || e2e_fail "the story log's words start at x = $LEFT"
+[ "$choice_left" -ge 20 ] && [ "$choice_left" -le 24 ] || e2e_fail "the choice's words start at x = $choice_left"
 
 e2e_key alt+F4
 e2e_wait_exit 30

@@ -115,6 +115,11 @@ TEST_F(MarkupTest, EachTagAndEveryMalformedOneShownAsText) {
         {u"a[b]c", "a c:b"},
         {u"", "''"},
         {u"a[p]", "a | "},
+        // White space at a paragraph's start is dropped, before or after tags that set a style.
+        {u"one[p] two", "one | two"},
+        {u"  one", "one"},
+        {u"one[p] [b] two  three", "one | two:b _ _ three:b"},
+        {u"[pre] [c=red] x", "> x{255,0,0}"},
         // Malformed or unknown: the text as it stands.
         {u"[x]y", "[x]y"},
         {u"[c=blue]x", "[c=blue]x"},

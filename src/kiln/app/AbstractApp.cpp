@@ -5,6 +5,7 @@
 #include "kiln/graphics/GfxContext.h"
 #include "kiln/input/KeyCodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -138,6 +139,14 @@ void AbstractApp::Render() {
     }
     DrawTop(*context);
     context->Present();
+}
+
+int AbstractApp::GetViewWidth() const {
+    return GetScreenWidth() / std::max(GetFrameSettings().window.scale, 1);
+}
+
+int AbstractApp::GetViewHeight() const {
+    return GetScreenHeight() / std::max(GetFrameSettings().window.scale, 1);
 }
 
 } // namespace Kiln

@@ -49,7 +49,8 @@ public:
     virtual void Update(int32_t& /*frameTime*/) {}
     // Draws the frame.
     virtual void Draw(GfxContext& /*context*/) {}
-    // The window is now `width` × `height`.
+    // The window is now `width` × `height` in the game's pixels (window pixels divided by the
+    // scale of -x2).
     virtual void OnResize(int /*width*/, int /*height*/) {}
 
     void OnCompositionCancelled() override {}
@@ -99,6 +100,10 @@ public:
     Display* GetDisplay() const { return display.Get(); }
     int GetScreenWidth() const override { return display ? display->GetWidth() : 0; }
     int GetScreenHeight() const override { return display ? display->GetHeight() : 0; }
+    // The window's size in the game's pixels: window pixels divided by the scale (-x2), the
+    // size the screens are laid out in.
+    int GetViewWidth() const;
+    int GetViewHeight() const;
     int GetOrientationCode() const override { return display ? display->GetOrientation() : 0; }
     AbstractInputContext* GetInputContext() const { return inputContext.Get(); }
     uint8_t GetFlags() const { return flags; }

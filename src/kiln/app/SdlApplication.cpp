@@ -133,8 +133,9 @@ bool SdlApplication::HandleEvent(const SDL_Event& event) {
         OnQuit();
         return false;
     case EventOutcome::Resize:
+        // The window is sized in its own pixels; the game lays out in its own, which -x2 doubles.
         if (OpenVideoMode(event.resize.w, event.resize.h, kWindowFlags)) {
-            OnResize(event.resize.w, event.resize.h);
+            OnResize(GetViewWidth(), GetViewHeight());
         }
         return true;
     case EventOutcome::Handled:

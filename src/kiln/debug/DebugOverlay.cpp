@@ -1,5 +1,6 @@
 #include "kiln/debug/DebugOverlay.h"
 
+#include "kiln/app/FrameSettings.h"
 #include "kiln/debug/ConsoleFont.h"
 #include "kiln/input/KeyCodes.h"
 
@@ -59,6 +60,7 @@ DebugOverlay::DebugOverlay(Listener& overlayListener)
           "7. exit: close application",
           "8. floppy: show disk access indicator",
           "9. timeskew skew: set time skew",
+          "10. textsize [1|2|auto]: console text size (auto: 2 with -x2)",
       }) {
     SetConsoleSink(this);
 }
@@ -203,14 +205,27 @@ DebugOverlay::View DebugOverlay::Layout(int height) {
     TakePendingLines();
     View view;
     int lineCount = static_cast<int>(output.size());
-    view.visible = std::max(0, height / ConsoleFont::kGlyphHeight - 3);
+    const int lineHeight = ConsoleFont::kGlyphHeight * TextScale();
+    view.visible = std::max(0, height / lineHeight - 3);
     verticalScroll = std::clamp(verticalScroll, 0, std::max(0, lineCount - view.visible));
     view.first = std::max(0, lineCount - view.visible - verticalScroll);
     view.shown = std::min(view.visible, lineCount - view.first);
-    view.top = ConsoleFont::kGlyphHeight + ConsoleFont::kGlyphHeight * std::max(0, view.visible - lineCount);
+    view.top = lineHeight + lineHeight * std::max(0, view.visible - lineCount);
     view.above = view.first > 0;
     view.below = view.first + view.shown < lineCount;
     return view;
+}
+
+int DebugOverlay::TextScale() const {
+    switch (textSize) {
+    case TextSize::Single:
+        return 1;
+    case TextSize::Double:
+        return 2;
+    case TextSize::Automatic:
+        break;
+    }
+    return GetFrameSettings().window.scale > 1 ? 2 : 1;
 }
 
 void DebugOverlay::RegisterCommand(const NarrowString& name, Command function, void* userValue,

@@ -21,7 +21,8 @@ namespace Kiln {
 // commands ("help" lists them). While it is open it takes every key and game time stands still.
 // When it is closed it can still draw gauges (frame rate, memory) and plots along the edges.
 //
-// Text is drawn with a compiled-in 8 × 7 font, so the console works when the game's fonts do not.
+// Text is drawn with a compiled-in 8 × 7 font, so the console works when the game's fonts do not;
+// at twice that size while the window is scaled (-x2), or when the "textsize" command asks.
 // Every line the console prints also goes to standard error, so that a developer who follows the
 // program in a terminal (with a screen reader, say) reads what the screen shows.
 //
@@ -57,9 +58,13 @@ public:
         kPlotCount,
     };
 
+    // How large the console's text is: the font's own 8 × 7 cells, twice that, or twice that
+    // only while the window is scaled (-x2), which is how the console starts.
+    enum class TextSize : int { Automatic, Single, Double };
+
     // What the console shows of its output on a screen of a given height.
     struct View {
-        int visible = 0;    // rows for output lines: height / 7 - 3
+        int visible = 0;    // rows for output lines: height / line height - 3
         int first = 0;      // index of the first line shown
         int shown = 0;      // lines shown, from `first` on
         int top = 0;        // y of the first line shown
@@ -110,6 +115,10 @@ public:
     int VerticalScroll() const { return verticalScroll; }
     int HorizontalScroll() const { return horizontalScroll; }
     View Layout(int height);
+    void SetTextSize(TextSize size) { textSize = size; }
+    TextSize GetTextSize() const { return textSize; }
+    // Screen pixels per pixel of the font: 1 or 2.
+    int TextScale() const;
     int32_t CursorTimer() const { return cursorTimer; }
     const FpsCounter& Fps() const { return fps; }
 
@@ -131,6 +140,7 @@ private:
     void ListCallbacks();
     void SetRegistryValue(const NarrowString& arguments);
     void SetTimeSkew(const NarrowString& number);
+    void ChooseTextSize(const NarrowString& argument);
     bool RunBuiltIn(const NarrowString& line);
 
     void DrawConsole(GfxContext& context);
@@ -154,6 +164,7 @@ private:
     FpsCounter fps;
     std::array<SmartPtr<DebugPlot>, kPlotCount> plots;
     std::array<bool, kGaugeCount> gauges{};
+    TextSize textSize = TextSize::Automatic;
 
     std::mutex pendingLock;
     std::vector<NarrowString> pending; // log lines from any thread, not yet in `output`

@@ -134,12 +134,34 @@ bool DebugOverlay::RunBuiltIn(const NarrowString& line) {
         SetTimeSkew(line.substr(9));
     } else if (line.rfind("9 ", 0) == 0) {
         SetTimeSkew(line.substr(2));
+    } else if (line == "textsize" || line == "10") {
+        ChooseTextSize(NarrowString());
+    } else if (line.rfind("textsize ", 0) == 0) {
+        ChooseTextSize(line.substr(9));
+    } else if (line.rfind("10 ", 0) == 0) {
+        ChooseTextSize(line.substr(3));
     } else if (line == "help" || line.empty()) {
         ShowHelp();
     } else {
         return false;
     }
     return true;
+}
+
+void DebugOverlay::ChooseTextSize(const NarrowString& argument) {
+    if (argument.empty()) {
+        textSize = TextScale() > 1 ? TextSize::Single : TextSize::Double;
+    } else if (argument == "1") {
+        textSize = TextSize::Single;
+    } else if (argument == "2") {
+        textSize = TextSize::Double;
+    } else if (argument == "auto") {
+        textSize = TextSize::Automatic;
+    } else {
+        AddLine("textsize takes 1, 2 or auto");
+        return;
+    }
+    AddLine(TextScale() > 1 ? "Console text at double size" : "Console text at single size");
 }
 
 void DebugOverlay::ShowHelp() {

@@ -45,16 +45,18 @@ void DebugOverlay::DrawText(GfxContext& context, int x, int y, const NarrowStrin
     if (!glyphs) {
         return;
     }
+    const int scale = TextScale();
     for (unsigned char character : text) {
         if (character == '\t') {
-            x += 2 * kGlyphWidth;
+            x += 2 * kGlyphWidth * scale;
             continue;
         }
         int glyph = ConsoleFont::GlyphOf(character);
-        // White on black: added, the black of the cell leaves what lies beneath.
-        context.Blit(Point{x, y}, *glyphs, Rect{glyph * kGlyphWidth, 0, kGlyphWidth, kGlyphHeight},
-                     BLEND_ADD);
-        x += kGlyphWidth;
+        // White on black: added, the black of the cell leaves what lies beneath. The font's
+        // texture is sampled nearest, so a doubled glyph stays sharp.
+        context.Blit(Rect{x, y, kGlyphWidth * scale, kGlyphHeight * scale}, *glyphs,
+                     Rect{glyph * kGlyphWidth, 0, kGlyphWidth, kGlyphHeight}, BLEND_ADD);
+        x += kGlyphWidth * scale;
     }
 }
 
@@ -63,9 +65,11 @@ void DebugOverlay::DrawConsole(GfxContext& context) {
     int height = context.GetHeight();
     context.FillRect(Rect{0, 0, width, height}, kVeil, BLEND_ALPHA);
     View view = Layout(height);
+    const int cellWidth = kGlyphWidth * TextScale();
+    const int lineHeight = kGlyphHeight * TextScale();
     for (int i = 0; i < view.shown; ++i) {
         const NarrowString& line = output[static_cast<size_t>(view.first + i)];
-        int y = view.top + i * kGlyphHeight;
+        int y = view.top + i * lineHeight;
         if (horizontalScroll > 0) {
             size_t from = std::min(line.size(), static_cast<size_t>(horizontalScroll));
             DrawText(context, 0, y, "<" + line.substr(from));
@@ -77,12 +81,12 @@ void DebugOverlay::DrawConsole(GfxContext& context) {
         DrawText(context, 0, 0, " ^^^");
     }
     if (view.below) {
-        DrawText(context, 0, height - 2 * kGlyphHeight, " vvv");
+        DrawText(context, 0, height - 2 * lineHeight, " vvv");
     }
-    DrawText(context, 0, height - kGlyphHeight, "> " + input);
+    DrawText(context, 0, height - lineHeight, "> " + input);
     if (cursorTimer > 0) {
-        int x = kGlyphWidth * static_cast<int>(input.size()) + 2 * kGlyphWidth;
-        context.DrawLine(Point{x, height - 1}, Point{x + kGlyphWidth, height - 1}, kWhite, BLEND_OPAQUE);
+        int x = cellWidth * static_cast<int>(input.size()) + 2 * cellWidth;
+        context.FillRect(Rect{x, height - TextScale(), cellWidth, TextScale()}, kWhite, BLEND_OPAQUE);
     }
 }
 
@@ -92,11 +96,11 @@ void DebugOverlay::DrawGauges(GfxContext& context) {
     int x = 0;
     if (gauges[kFpsText]) {
         DrawText(context, x, 0, Formatted("FPS: %lli", static_cast<long long>(fps.WholeRate())));
-        x += 80;
+        x += 80 * TextScale();
     }
     if (gauges[kMemoryText]) {
         DrawText(context, x, 0, Formatted("MEM: %lliKB", static_cast<long long>(ResidentKilobytes())));
-        x += 110;
+        x += 110 * TextScale();
     }
     if (gauges[kVideoMemoryText]) {
         DrawText(context, x, 0, "VRAM: 0KB"); // not measured on this platform

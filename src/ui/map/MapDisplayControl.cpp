@@ -20,18 +20,21 @@ double RunDown(double value, double amount) {
 MapDisplayControl::MapDisplayControl(FontInfo* locationFont) : font(locationFont) {
     stepPicture.Load(RES_ROOT + "res/images/map/map_step.png");
     locationPicture.Load(RES_ROOT + "res/images/map/map_location.png");
+    herePicture.Load(RES_ROOT + "res/images/map/map_you_are_here.png");
     stepSpacing = std::hypot(stepPicture.Width(), stepPicture.Height());
 }
 
 void MapDisplayControl::SetMapPicture(const Kiln::NarrowString& file) {
     mapPicture.Load(file);
     mapPicture.SetArea({0, 0, mapPicture.Width(), mapPicture.Height()});
+    LayoutNames();
     Clamp();
 }
 
 void MapDisplayControl::SetPlaces(const std::vector<ShownPlace>& newPlaces) {
     places = newPlaces;
     labels.assign(places.size(), TextLabel());
+    nameWidths.assign(places.size(), -1);
     placeMarkers.clear();
     for (size_t i = 0; i < places.size(); ++i) {
         TextLabel& label = labels[i];
@@ -49,13 +52,43 @@ void MapDisplayControl::SetPlaces(const std::vector<ShownPlace>& newPlaces) {
     LayoutNames();
 }
 
+void MapDisplayControl::MarkHere(int x, int y) {
+    hereShown = true;
+    herePicture.SetArea({x - herePicture.Width() / 2, y - herePicture.Height() / 2, herePicture.Width(),
+                         herePicture.Height()});
+}
+
+int MapDisplayControl::NameLeft(int placeX, int textWidth, int mapWidth) {
+    const int centred = placeX - kNameSize / 2;
+    if (textWidth <= 0 || mapWidth <= 0) {
+        return centred; // not measured yet, or no map: nothing to keep inside
+    }
+    // The text sits in the middle of its box: (kNameSize - textWidth) / 2 from the box's left.
+    const int textLeft = placeX - textWidth / 2;
+    const int textRight = textLeft + textWidth;
+    if (textRight > mapWidth) {
+        return centred - std::min(textRight - mapWidth, std::max(0, textLeft));
+    }
+    if (textLeft < 0) {
+        return centred - textLeft;
+    }
+    return centred;
+}
+
 void MapDisplayControl::LayoutNames() {
     const int markerHeight = locationPicture.Height();
     for (size_t i = 0; i < places.size(); ++i) {
         const ShownPlace& place = places[i];
         // Starts one pixel under the marker, which is centred on the place.
-        labels[i].SetArea(
-            {place.x - kNameSize / 2, place.y - markerHeight / 2 + markerHeight + 1, kNameSize, kNameSize});
+        // A label set anew forgets its size until drawn again; the name's width stays the same.
+        if (labels[i].Width() >= 0) {
+            nameWidths[i] = labels[i].Width();
+        }
+        const Kiln::Rect box{NameLeft(place.x, nameWidths[i], mapPicture.Width()),
+                             place.y - markerHeight / 2 + markerHeight + 1, kNameSize, kNameSize};
+        if (!(labels[i].Area() == box)) {
+            labels[i].SetArea(box);
+        }
     }
 }
 
@@ -104,6 +137,11 @@ void MapDisplayControl::Render(Kiln::GfxContext& context) {
     for (const UiPicture& marker : placeMarkers) {
         marker.Render(context);
     }
+    if (hereShown) {
+        herePicture.Render(context);
+    }
+    // A name is measured when first drawn: from then on it is kept inside the map.
+    LayoutNames();
     context.SetOrigin(oldOrigin);
     context.SetClip(oldClip);
 }

@@ -40,6 +40,16 @@ public:
 
     void SetMapPicture(const Kiln::NarrowString& file);
     void SetPlaces(const std::vector<ShownPlace>& newPlaces);
+    // Marks the player's own place, at (x, y) of the map picture, with the "you are here"
+    // picture over everything else; `ClearHere` takes the mark away.
+    void MarkHere(int x, int y);
+    void ClearHere() { hereShown = false; }
+    bool IsHereMarked() const { return hereShown; }
+    const UiPicture& HerePicture() const { return herePicture; }
+    // The left edge of a place's name box, kNameSize wide and centred on `placeX` where the name
+    // fits; a name of `textWidth` pixels that would run past an edge of a map `mapWidth` wide is
+    // moved in just far enough to show whole (a name wider than the map keeps its left end).
+    static int NameLeft(int placeX, int textWidth, int mapWidth);
     // The view: keeps the offset inside the new size's limits.
     void SetArea(const Kiln::Rect& newArea) override;
     void Render(Kiln::GfxContext& context) override;
@@ -87,16 +97,20 @@ public:
 
 private:
     void Clamp();
-    // Places the names under their markers, in map picture coordinates.
+    // Places the names under their markers, in map picture coordinates, and, for the names
+    // already measured, inside the map picture.
     void LayoutNames();
 
     UiPicture mapPicture{0, 2};
     UiPicture stepPicture;
     UiPicture locationPicture;
+    UiPicture herePicture; // "you are here", centred on the player's place
+    bool hereShown = false;
     double stepSpacing = 0; // the step picture's diagonal
     FontInfo* font;
     std::vector<ShownPlace> places;
     std::vector<TextLabel> labels;       // one per place, in map picture coordinates
+    std::vector<int> nameWidths;         // each name's width once drawn; -1 before
     std::vector<UiPicture> placeMarkers; // the places' own pictures, where they have one
     double offsetX = 0;                  // the map picture's point at the view's top left
     double offsetY = 0;

@@ -5,6 +5,7 @@
 #include "kiln/input/KeyCodes.h"
 #include "logic/Map.h"
 #include "sound/SoundPlayer.h"
+#include "ui/InterfaceIds.h"
 #include "ui/UiFonts.h"
 
 #include <algorithm>
@@ -16,6 +17,11 @@ namespace {
 
 // The glide after a drag: the drag's mean speed, against the finger, slowed by this factor.
 constexpr double kGlideDivisor = -1.5;
+
+// Heard while the map moves, once every kMoveSoundPeriod; and where it cannot move further.
+const Logic::ID kMoveSound = InterfaceSound(u"ui_sfx/map_move");
+const Logic::ID kEdgeSound = InterfaceSound(u"ui_sfx/map_edge");
+constexpr double kMoveSoundPeriod = 0.25; // seconds: the sound's 0.2 s and a breath
 
 std::array<Kiln::NarrowString, 4> ArrowPictures() {
     const Kiln::NarrowString folder = RES_ROOT + "res/images/map/";
@@ -53,9 +59,11 @@ void PaneMap::SetLocations(const std::vector<const Logic::Location*>& locations)
 void PaneMap::SetCurrentLocation(const Logic::Location* location) {
     if (!location) {
         current.reset();
+        display.ClearHere();
         return;
     }
     current = Known{location->id, location->description, location->x, location->y};
+    display.MarkHere(location->x, location->y);
     CentreOnCurrent();
 }
 
@@ -103,20 +111,57 @@ void PaneMap::Update(float seconds) {
     if (dragging) {
         dragSeconds += seconds;
     }
+    const double fromX = display.OffsetX();
+    const double fromY = display.OffsetY();
+    const std::array<bool, 4> couldMove = Movable();
     display.Update(seconds);
     ShowArrows();
+    SoundMotion(seconds, display.OffsetX() != fromX || display.OffsetY() != fromY, couldMove);
+}
+
+std::array<bool, 4> PaneMap::Movable() const {
+    return {display.CanMoveUp(), display.CanMoveDown(), display.CanMoveLeft(), display.CanMoveRight()};
+}
+
+void PaneMap::SoundMotion(float seconds, bool moved, const std::array<bool, 4>& couldMove) {
+    if (!moved) {
+        moveSoundWait = 0; // the next movement is heard at once
+        return;
+    }
+    moveSoundWait -= seconds;
+    if (moveSoundWait <= 0) {
+        player.SetUiSfx(kMoveSound);
+        moveSoundWait = kMoveSoundPeriod;
+    }
+    // A way that was open before this step and is closed after it: the map ran into its edge.
+    const std::array<bool, 4> canMove = Movable();
+    for (size_t way = 0; way < canMove.size(); ++way) {
+        if (couldMove[way] && !canMove[way]) {
+            player.SetUiSfx(kEdgeSound);
+            return;
+        }
+    }
 }
 
 void PaneMap::ShowArrows() {
-    buttons.SetShown(MapButtonManager::Up, display.CanMoveUp());
-    buttons.SetShown(MapButtonManager::Down, display.CanMoveDown());
-    buttons.SetShown(MapButtonManager::Left, display.CanMoveLeft());
-    buttons.SetShown(MapButtonManager::Right, display.CanMoveRight());
+    const std::array<bool, 4> canMove = Movable();
+    for (auto direction :
+         {MapButtonManager::Up, MapButtonManager::Down, MapButtonManager::Left, MapButtonManager::Right}) {
+        buttons.SetShown(direction, canMove[direction]);
+    }
 }
 
 void PaneMap::OnKeyDown(int key) {
     if (!enabled) {
         return;
+    }
+    const std::array<bool, 4> canMove = Movable();
+    const bool refused = (key == Kiln::KEY_UP && !canMove[MapButtonManager::Up]) ||
+                         (key == Kiln::KEY_DOWN && !canMove[MapButtonManager::Down]) ||
+                         (key == Kiln::KEY_LEFT && !canMove[MapButtonManager::Left]) ||
+                         (key == Kiln::KEY_RIGHT && !canMove[MapButtonManager::Right]);
+    if (refused) {
+        player.SetUiSfx(kEdgeSound);
     }
     switch (key) {
     case Kiln::KEY_LEFT:

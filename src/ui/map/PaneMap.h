@@ -6,6 +6,7 @@
 #include "ui/map/MapButtonManager.h"
 #include "ui/map/MapDisplayControl.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -49,7 +50,9 @@ public:
     void SetArea(const Kiln::Rect& newArea) override;
     void Render(Kiln::GfxContext& context) override;
     void Update(float seconds) override;
-    // Arrow keys scroll while the pane is enabled; a release always lets go.
+    // Arrow keys scroll while the pane is enabled, and are heard: the movement sound repeats
+    // while the map moves, a knock says it cannot move further that way (pressed there, or run
+    // into the edge). A release always lets go.
     void OnKeyDown(int key) override;
     void OnKeyUp(int key) override;
     // A touch on a shown arrow acts as its key; elsewhere in the pane it starts a drag, which
@@ -85,6 +88,11 @@ private:
 
     void CentreOnCurrent();
     void ShowArrows();
+    // Whether the view can move further up, down, left and right (MapButtonManager's order).
+    std::array<bool, 4> Movable() const;
+    // After a step of the motion: the soft movement sound while the map moves, a knock when the
+    // step brought it to an edge.
+    void SoundMotion(float seconds, bool moved, const std::array<bool, 4>& couldMove);
 
     Sound::SoundPlayer& player;
     MapDisplayControl display;
@@ -98,6 +106,7 @@ private:
     double dragDistanceX = 0; // the finger's movement in this drag
     double dragDistanceY = 0;
     double dragSeconds = 0;
+    double moveSoundWait = 0; // seconds until the movement sound is due again while the map moves
 };
 
 } // namespace Echowood::UI

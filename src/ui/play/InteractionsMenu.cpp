@@ -131,9 +131,9 @@ void InteractionsMenu::SetArea(const Kiln::Rect& newArea) {
         auto pane = std::make_unique<Pane>();
         pane->Place({area.x, area.y + row * rowPitch, area.width, rowPitch - kRowGap});
         rowPanes.push_back(std::move(pane));
-        rowLabels[static_cast<size_t>(row)].SetArea({area.x + 4,
+        rowLabels[static_cast<size_t>(row)].SetArea({area.x + kTextMargin,
                                                      area.y + row * rowPitch + rowPitch / 2 - lineHeight / 2,
-                                                     area.width - 4, lineHeight});
+                                                     std::max(0, area.width - 2 * kTextMargin), lineHeight});
     }
     ScrollToSelected();
     Refresh();

@@ -25,6 +25,9 @@ class UIManager;
 class InteractionsMenu : public Logic::InteractionsView {
 public:
     static constexpr int kRowGap = 3; // pixels between rows, below each row picture
+    // The words stand this far in from the left and right edges of the play screen's panes,
+    // the story log's as well as the choices'.
+    static constexpr int kTextMargin = 20;
 
     explicit InteractionsMenu(UIManager& manager);
     ~InteractionsMenu() override;

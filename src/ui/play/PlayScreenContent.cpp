@@ -15,6 +15,8 @@
 #include "ui/map/PaneMap.h"
 #include "ui/play/PlayScreen.h"
 
+#include <algorithm>
+
 namespace Echowood::UI {
 
 namespace {
@@ -22,7 +24,8 @@ namespace {
 constexpr int kDefaultInteractionsPercent = 40;
 constexpr int kLocalMapState = 14;
 constexpr int kEquipmentState = 15;
-constexpr int kLogInset = 4; // the log stands this far in from its share of the content
+constexpr int kLogInset = 4; // the log stands this far below its share of the content's top
+constexpr int kLogMargin = InteractionsMenu::kTextMargin; // and this far in from its sides
 
 } // namespace
 
@@ -85,8 +88,8 @@ void PlayScreenContent::Layout() {
         rest.height -= mapHeight;
     }
     const int logHeight = showInteractions ? (100 - interactionsPercent) * rest.height / 100 : rest.height;
-    log.SetArea(
-        {rest.x + kLogInset, rest.y + kLogInset, rest.width - 2 * kLogInset, logHeight - 2 * kLogInset});
+    log.SetArea({rest.x + kLogMargin, rest.y + kLogInset, std::max(0, rest.width - 2 * kLogMargin),
+                 std::max(0, logHeight - 2 * kLogInset)});
     if (showLog) {
         rest.y += logHeight;
         rest.height = area.height - logHeight;

@@ -40,6 +40,7 @@ protected:
     }
     ~ConsoleTest() override {
         Kiln::GetFrameSettings().timeSkew = 65536;
+        Kiln::GetFrameSettings().window.scale = 1;
         Kiln::SetConsoleLogging(false);
     }
 

@@ -171,6 +171,38 @@ TEST_F(ConsoleTest, ExitAsksTheApplicationToQuit) {
     EXPECT_EQ(app->quits, 2);
 }
 
+TEST_F(ConsoleTest, TextsizeDoublesTheTextOnRequestOrWhileTheWindowIsScaled) {
+    const struct {
+        int windowScale; // 2 with -x2
+        const char* line;
+        int textScale;
+        const char* answer;
+        int lineHeight; // of the view, in screen pixels
+    } steps[] = {
+        {1, nullptr, 1, nullptr, 7},
+        {2, nullptr, 2, nullptr, 14},
+        {1, "textsize 2", 2, "Console text at double size", 14},
+        {1, "textsize", 1, "Console text at single size", 7},
+        {1, "10", 2, "Console text at double size", 14},
+        {2, "textsize 1", 1, "Console text at single size", 7},
+        {2, "10 auto", 2, "Console text at double size", 14},
+        {1, nullptr, 1, nullptr, 7},
+        {1, "textsize 3", 1, "textsize takes 1, 2 or auto", 7},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line ? step.line : "(no command)");
+        GetFrameSettings().window.scale = step.windowScale;
+        if (step.line) {
+            EXPECT_EQ(Run(step.line), (std::vector<std::string>{step.answer}));
+        }
+        EXPECT_EQ(overlay->TextScale(), step.textScale);
+        overlay->AddLine("a line");
+        // The rows for output lines follow the line height.
+        const DebugOverlay::View view = overlay->Layout(700);
+        EXPECT_EQ(view.visible, 700 / step.lineHeight - 3);
+    }
+}
+
 struct Received {
     std::vector<std::string> arguments;
 };
@@ -188,7 +220,7 @@ TEST_F(ConsoleTest, RegisteredCommandsGetTheRestOfTheLineAndAHelpLine) {
     EXPECT_EQ(Run("quiet"), Strings{});
     EXPECT_EQ(received.arguments, (Strings{"3 wolves", "", ""}));
     Strings help = Run("");
-    ASSERT_EQ(help.size(), 15u);
+    ASSERT_EQ(help.size(), 16u);
     EXPECT_EQ(help.back(), "spawn count: makes creatures");
     overlay->UnregisterCommand("spawn");
     EXPECT_EQ(Run("spawn 3"), Strings{"Unknown command"});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -39,6 +40,16 @@ protected:
         }
         rig.Png("res/res/images/map/map_step.png", 6, 8);
         rig.Png("res/res/images/map/map_location.png", 20, 20);
+        rig.Png("res/res/images/map/map_you_are_here.png", 160, 120);
+        std::string sfx = "<ui_sfx_list>";
+        for (const char* effect :
+             {"ding_select", "ding_up", "ding_down", "ding_enter", "ding_back", "map_move", "map_edge"}) {
+            sfx += std::string("<sound><id>ui_sfx/") + effect + "</id><generic><file>" + effect +
+                   ".wav</file></generic></sound>";
+            TestContent::WriteWav(rig.content.Path() / "data/res/sfx" / (std::string(effect) + ".wav"),
+                                  TestContent::Frames(30), 100);
+        }
+        rig.Write("res/res/xml/ui_sfx_list.xml", sfx + "</ui_sfx_list>");
         rig.Start([](Echowood::UI::UIManager&) {});
         pane = std::make_unique<PaneMap>(rig.player, rig.ui.GetFonts());
         pane->SetArea(kView);
@@ -64,6 +75,102 @@ protected:
     UiTest::UiRig rig;
     std::unique_ptr<PaneMap> pane; // made once its pictures are written
 };
+
+long Count(const std::vector<std::string>& heard, const std::string& what) {
+    return std::count(heard.begin(), heard.end(), what);
+}
+
+// What a listener hears from the arrows: the movement sound at once and then every quarter
+// second while the map moves, and a knock where it cannot move further (pressed there, or run
+// into the edge), never both at the edge.
+TEST_F(PaneMapTest, TheArrowsAreHeardMovingTheMapAndKnockingAtItsEdges) {
+    const std::string move = "ui_sfx/map_move";
+    const std::string edge = "ui_sfx/map_edge";
+    const struct {
+        const char* what;
+        int placeX; // on the wide map: 200 at its left edge, 1500 at 300 px from its right
+        int key;    // held for `seconds`
+        double seconds;
+        long moves;         // movement sounds heard (at least `moves`, at most one more)
+        long edges;         // knocks heard
+        bool endsWithKnock; // the last sound is the knock
+    } kCases[] = {
+        {"left at the left edge", 200, Kiln::KEY_LEFT, 1, 0, 1, true},
+        {"up on a map as high as the view", 200, Kiln::KEY_UP, 1, 0, 1, true},
+        {"down on a map as high as the view", 200, Kiln::KEY_DOWN, 1, 0, 1, true},
+        {"right in the open", 200, Kiln::KEY_RIGHT, 1, 4, 0, false},
+        {"right into the edge", 1500, Kiln::KEY_RIGHT, 2, 4, 1, true},
+    };
+    pane->SetMapPicture("plot/res/maps/wide.png");
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const Location start = Place(u"l_a", c.placeX, 150);
+        pane->SetCurrentLocation(&start);
+        rig.heard.Clear();
+        pane->OnKeyDown(c.key);
+        Run(c.seconds);
+        pane->OnKeyUp(c.key);
+        ASSERT_TRUE(RunToStop());
+        const std::vector<std::string> heard = rig.heard.Of("ui");
+        EXPECT_GE(Count(heard, move), c.moves);
+        EXPECT_LE(Count(heard, move), c.moves + 1);
+        EXPECT_EQ(Count(heard, edge), c.edges);
+        if (c.moves > 0) {
+            EXPECT_EQ(heard.front(), move) << "heard as soon as the map moves";
+        }
+        if (c.endsWithKnock) {
+            ASSERT_FALSE(heard.empty());
+            EXPECT_EQ(heard.back(), edge);
+        }
+    }
+
+    // The play screen's journey is watched, not steered: a disabled pane is silent.
+    rig.heard.Clear();
+    pane->SetEnabled(false);
+    pane->OnKeyDown(Kiln::KEY_LEFT);
+    Run(1);
+    EXPECT_TRUE(rig.heard.Of("ui").empty());
+}
+
+TEST_F(PaneMapTest, ThePlayersPlaceIsMarkedOverTheMap) {
+    pane->SetMapPicture("plot/res/maps/large.png");
+    EXPECT_FALSE(pane->Display().IsHereMarked());
+    const Location here = Place(u"l_a", 800, 600);
+    pane->SetCurrentLocation(&here);
+    EXPECT_TRUE(pane->Display().IsHereMarked());
+    // Centred on the place, in the map picture's pixels.
+    EXPECT_EQ(pane->Display().HerePicture().Area(), (Kiln::Rect{720, 540, 160, 120}));
+    const Location there = Place(u"l_b", 100, 50);
+    pane->SetCurrentLocation(&there);
+    EXPECT_EQ(pane->Display().HerePicture().Area(), (Kiln::Rect{20, -10, 160, 120}));
+    pane->SetCurrentLocation(nullptr);
+    EXPECT_FALSE(pane->Display().IsHereMarked());
+}
+
+TEST(MapNameTest, ANameStaysCentredUnderItsPlaceUnlessThatPutsItPastAnEdgeOfTheMap) {
+    using Echowood::UI::MapDisplayControl;
+    static_assert(MapDisplayControl::kNameSize == 240);
+    const struct {
+        int placeX;
+        int textWidth;
+        int mapWidth;
+        int left; // of the 240-pixel box; the text is centred in it
+    } kCases[] = {
+        {500, 100, 1000, 380},  // centred
+        {500, -1, 1000, 380},   // not measured yet
+        {980, 100, 1000, 830},  // moved left: the text ends at the map's right edge
+        {950, 100, 1000, 830},  // just fits
+        {949, 100, 1000, 829},  // already inside
+        {10, 100, 1000, -70},   // moved right: the text starts at the map's left edge
+        {50, 1200, 1000, 480},  // wider than the map: its left end shows
+        {990, 1200, 1000, 480}, // the same from the right
+        {500, 100, 0, 380},     // no map picture
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(MapDisplayControl::NameLeft(c.placeX, c.textWidth, c.mapWidth), c.left)
+            << c.placeX << " " << c.textWidth << " " << c.mapWidth;
+    }
+}
 
 TEST_F(PaneMapTest, AMapSmallerThanTheViewIsCentredAndDoesNotMove) {
     pane->SetMapPicture("plot/res/maps/small.png");

@@ -45,6 +45,8 @@ protected:
         rig.Png("res/res/images/menu/interactions_menu_item_normal.png", 700, 40);
         rig.Png("res/res/images/arrows/arrow_up.png", 30, 20);
         rig.Png("res/res/images/arrows/arrow_down.png", 30, 20);
+        // Taller than the choices' pane, and wider: it is cropped to the pane.
+        rig.Png("res/res/images/backgrounds/interactions.png", 800, 1500);
         rig.Write("res/res/xml/interactions_menu_h.xml", "<interactions_menu><h>38</h></interactions_menu>");
         UiTest::ScreenSpec gameMenu;
         gameMenu.title = "Game_menu_screen/title";
@@ -212,6 +214,28 @@ TEST_F(PlayScreenTest, RepeatReplaysTheNodeAndAScreenThatIsNotThereIsRefused) {
     EXPECT_EQ(rig.heard.Of("ui"), std::vector<std::string>{"ui_sfx/ding_up"});
     EXPECT_FALSE(Screen().IsPaused());
     EXPECT_EQ(rig.appState.Current(), AppState::kPlay);
+}
+
+TEST_F(PlayScreenTest, TheStoryAndTheChoicesStandInFromTheEdgesOverAPictureAlignedToTheTop) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForChoice());
+    const Kiln::Rect content = Content().Area();
+    const Kiln::Rect log = Content().Log().Area();
+    const Kiln::Rect choices = Content().Interactions().Area();
+    constexpr int kMargin = Echowood::UI::InteractionsMenu::kTextMargin;
+    EXPECT_GT(kMargin, 4);
+    EXPECT_EQ(log.x, content.x + kMargin);
+    EXPECT_EQ(log.x + log.width, content.x + content.width - kMargin);
+    ASSERT_GT(Content().Menu().ItemCount(), 0);
+    const Kiln::Rect label = Content().Menu().RowLabel(0).Area();
+    EXPECT_EQ(label.x, choices.x + kMargin);
+    EXPECT_EQ(label.x + label.width, choices.x + choices.width - kMargin);
+    // The picture keeps its top and is cut at the foot and evenly at the sides.
+    const Echowood::UI::UiPicture& picture = Content().Interactions().Picture();
+    ASSERT_LT(choices.height, picture.Height());
+    EXPECT_EQ(picture.Source().y, 0);
+    EXPECT_EQ(picture.Source().x, (picture.Width() - choices.width) / 2);
+    EXPECT_EQ(picture.Source().height, choices.height);
 }
 
 TEST(InteractionsPercentTest, AMissingOddOrDamagedValueGivesForty) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -78,6 +79,26 @@ TEST_F(ConsoleDrawingTest, TheCursorBlinksAndHiddenLinesAreMarked) {
     overlay->Draw(*screen);
     // " vvv" two rows above the bottom: the point of the first 'v' (row 5, column 3).
     ExpectNear(ReadPixel(*screen, 8 + 3, kHeight - 14 + 5), kWhiteColor, "vvv shown");
+}
+
+TEST_F(ConsoleDrawingTest, DoubleSizedTextFillsCellsOfSixteenByFourteen) {
+    overlay->Execute("textsize 2");
+    overlay->ToggleConsole();
+    overlay->ConsoleKeyDown(KEY_A);
+    overlay->Update(1); // the cursor's visible half
+    screen->Clear(kWhiteColor);
+    overlay->Draw(*screen);
+    // The top point of '>', at x = 2 of its cell at single size, becomes a block of 2 × 2 at
+    // x = 4, fourteen rows above the bottom; the pixels beside the block stay veiled.
+    for (const auto& [x, y] : {std::pair{4, kHeight - 14}, std::pair{5, kHeight - 13}}) {
+        ExpectNear(ReadPixel(*screen, x, y), kWhiteColor, "'>' doubled");
+    }
+    ExpectNear(ReadPixel(*screen, 3, kHeight - 14), kVeiled, "before the doubled point");
+    ExpectNear(ReadPixel(*screen, 6, kHeight - 14), kVeiled, "after the doubled point");
+    // The cursor after "> a" (three cells of 16), two rows high.
+    ExpectNear(ReadPixel(*screen, 16 * 3 + 8, kHeight - 1), kWhiteColor, "cursor shown");
+    ExpectNear(ReadPixel(*screen, 16 * 3 + 8, kHeight - 2), kWhiteColor, "cursor two rows");
+    ExpectNear(ReadPixel(*screen, 16 * 3 + 8, kHeight - 3), kVeiled, "cursor no higher");
 }
 
 TEST_F(ConsoleDrawingTest, TheClosedOverlayShowsTheDiskIconOncePerActivity) {
