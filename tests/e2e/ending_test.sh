@@ -148,6 +148,44 @@ credits_keys)
     e2e_key alt+F4
     expect_exit
     ;;
+credits_picture)
+    # What a sighted player sees while the credits rise: the words come up over the screen's
+    # picture, and no straight edge of the credits picture cuts across it. The widest run of
+    # columns along which two neighbouring rows differ is a letter's stroke for the words, and the
+    # whole width for the edge of a flat band.
+    e2e_data "$folder"
+    to_main_menu
+    e2e_wait_heard speech Menu_screen/menu/new_game
+    e2e_press Down speech Menu_screen/menu/settings
+    e2e_press Down speech Menu_screen/menu/instructions
+    e2e_press Down speech Menu_screen/menu/credits
+    e2e_press Return screen 26
+    read -r width height < <(e2e_window_size)
+    for moment in 4 10 16; do
+        sleep 6
+        import -window "$E2E_WINDOW" -colorspace gray -depth 8 "gray:$E2E_TMP/shot.gray" 2>/dev/null ||
+            e2e_fail "no screenshot"
+        # Below the logo and the title bars (150 pixels).
+        edge=$(python3 - "$E2E_TMP/shot.gray" "$width" 150 <<'PYTHON'
+import sys
+pixels = open(sys.argv[1], "rb").read()
+width = int(sys.argv[2])
+widest = (0, 0)
+for y in range(int(sys.argv[3]), len(pixels) // width - 1):
+    row, below = pixels[y * width:(y + 1) * width], pixels[(y + 1) * width:(y + 2) * width]
+    run = 0
+    for x in range(width):
+        run = run + 1 if abs(row[x] - below[x]) >= 4 else 0
+        widest = max(widest, (run, y))
+print(*widest)
+PYTHON
+        )
+        read -r run row <<<"$edge"
+        [ "$run" -lt 200 ] || e2e_fail "about ${moment} s into the credits a straight edge $run pixels wide crosses the window at y = $row"
+    done
+    e2e_key alt+F4
+    expect_exit
+    ;;
 *)
     e2e_fail "unknown scenario $scenario"
     ;;
