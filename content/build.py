@@ -504,6 +504,9 @@ def interface_label_texts():
 
 
 def with_label_texts(arg, stage_path, labels):
+    if labels is None and LABEL_REFERENCE.search(arg):
+        labels = interface_label_texts()
+
     def text(match):
         if match.group(1) not in labels:
             fail("%s: no interface label %s in ui_sound_list.xml" % (stage_path, match.group(1)))
@@ -538,8 +541,9 @@ def read_pictures(pictures_dir):
     return pictures, scenes
 
 
-def picture_job(section, convert, kilnimage, scenes, labels):
-    """A .crle picture is drawn as PNG and turned into the engine's run-length format by kilnimage."""
+def picture_job(section, convert, kilnimage, scenes, labels=None):
+    """A .crle picture is drawn as PNG and turned into the engine's run-length format by kilnimage.
+    `labels` are the interface label texts by identifier, read when None and needed."""
     stage_path = section["path"]
     args = []
     for arg in shlex.split(section_value(section, "draw", "")):
