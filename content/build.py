@@ -491,6 +491,28 @@ def module_job(stage_path, recipe_path, xmwrite):
 # Pictures (content/pictures/*.txt): each section is one ImageMagick command; the output is appended.
 # A section named "[@name]" is a scene, not a picture: an argument "@name" in a picture's command
 # stands for the scene's arguments, so that a splash and a dimmed background share one drawing.
+# "{label:ID}" inside an argument stands for the text of that interface label, so that a picture
+# that shows what the game also reads aloud (the credits) is written once.
+
+LABEL_REFERENCE = re.compile(r"\{label:([^}]+)\}")
+
+
+def interface_label_texts():
+    """The display text of every label of ui_sound_list.xml, by identifier."""
+    root = xml_root(os.path.join(CONTENT, "interface", "xml", "ui_sound_list.xml"))
+    return {(entry.findtext("id") or ""): (entry.findtext("name") or "") for entry in root.iter("sound")}
+
+
+def with_label_texts(arg, stage_path, labels):
+    if labels is None and LABEL_REFERENCE.search(arg):
+        labels = interface_label_texts()
+
+    def text(match):
+        if match.group(1) not in labels:
+            fail("%s: no interface label %s in ui_sound_list.xml" % (stage_path, match.group(1)))
+        return labels[match.group(1)]
+
+    return LABEL_REFERENCE.sub(text, arg)
 
 
 def convert_program():
@@ -519,8 +541,9 @@ def read_pictures(pictures_dir):
     return pictures, scenes
 
 
-def picture_job(section, convert, kilnimage, scenes):
-    """A .crle picture is drawn as PNG and turned into the engine's run-length format by kilnimage."""
+def picture_job(section, convert, kilnimage, scenes, labels=None):
+    """A .crle picture is drawn as PNG and turned into the engine's run-length format by kilnimage.
+    `labels` are the interface label texts by identifier, read when None and needed."""
     stage_path = section["path"]
     args = []
     for arg in shlex.split(section_value(section, "draw", "")):
@@ -529,7 +552,7 @@ def picture_job(section, convert, kilnimage, scenes):
                 fail("%s: no scene [%s] in content/pictures" % (stage_path, arg))
             args.extend(scenes[arg])
         else:
-            args.append(arg)
+            args.append(with_label_texts(arg, stage_path, labels))
     font_dir = "/usr/share/fonts/truetype/dejavu/"
     args = [a.replace("@fonts/", font_dir) for a in args]
     extension = os.path.splitext(stage_path)[1]
@@ -610,6 +633,15 @@ def story_speech_jobs(voices, espeak_stamp):
     return jobs
 
 
+def lines_as_sentences(text):
+    """A label written over several lines (the credits) is read with a sentence's pause at the end
+    of each line, as a list of names would be read aloud."""
+    lines = [line.strip() for line in text.splitlines() if line.strip()]
+    if len(lines) < 2:
+        return text
+    return " ".join(line if line[-1] in ".,:;!?" else line + "." for line in lines)
+
+
 def label_speech_jobs(voices, espeak_stamp, recipe_paths):
     """Interface labels, key names and help are spoken from their name; a label whose file has a
     sound recipe (the volume screen's test sounds) is made from that instead."""
@@ -622,7 +654,7 @@ def label_speech_jobs(voices, espeak_stamp, recipe_paths):
             file = (entry.findtext("file") or "").replace("\\", "/")
             if not file or ("res/dialogs/" + file) in recipe_paths:
                 continue
-            spoken = entry.findtext("speech") or entry.findtext("name") or ""
+            spoken = lines_as_sentences(entry.findtext("speech") or entry.findtext("name") or "")
             jobs.append(speech_job("res/dialogs/" + file, [(spoken_text(spoken) or ".", voice)], espeak_stamp))
     return jobs
 
@@ -740,8 +772,9 @@ def main():
                 fail("%s is missing: build the project first" % xmwrite)
             jobs.append(module_job("plot/music/" + name[:-4] + ".xm", path, xmwrite))
     pictures, scenes = read_pictures(os.path.join(CONTENT, "pictures"))
+    labels = interface_label_texts()
     for section in pictures:
-        jobs.append(picture_job(section, convert, kilnimage, scenes))
+        jobs.append(picture_job(section, convert, kilnimage, scenes, labels))
     for section in read_sections(os.path.join(CONTENT, "fonts", "fonts.txt")):
         jobs.extend(font_jobs(section, fontbake))
     jobs.extend(story_speech_jobs(voices, espeak_stamp))

@@ -382,7 +382,12 @@ void AG::ShowSceneLocation(const Kiln::NarrowString& sceneName, const Kiln::Narr
 }
 
 void AG::EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) {
-    playManager->EndGame(pictureName, tryAgain);
+    if (playManager->EndGame(pictureName, tryAgain)) {
+        ShowEndOfGame();
+    }
+}
+
+void AG::ShowEndOfGame() {
     appState->SetState(kEndGameState);
 }
 

@@ -17,7 +17,10 @@ class Graph;
 class GameEndListener {
 public:
     virtual ~GameEndListener() = default;
-    virtual void EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) = 0;
+    // True when the end-of-game screen is to follow at once. False when the script that ended
+    // the game belongs to a step of the story whose dialog is still to be heard: the listener
+    // then asks for the screen itself (AG::ShowEndOfGame) once that dialog has ended.
+    virtual bool EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) = 0;
 };
 
 // What the AG library needs of the application state machine: a request for a numbered state,
@@ -76,6 +79,8 @@ public:
     void ShowGlobalLocation(const Kiln::NarrowString& locationName);
     void ShowSceneLocation(const Kiln::NarrowString& sceneName, const Kiln::NarrowString& locationName);
     void EndGame(const Kiln::NarrowString& pictureName, bool tryAgain);
+    // Asks the state machine for the end-of-game screen.
+    void ShowEndOfGame();
     // Eight objects of one group as the bits of a number, the first object the highest
     // (bit 7). Set adds each object whose bit is set and removes each whose bit is clear.
     void SetValue(double value, const Kiln::NarrowString& groupName, const Kiln::NarrowString* objectNames);

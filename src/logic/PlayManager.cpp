@@ -48,6 +48,10 @@ InteractionNode* PlayManager::CurrentInteractionNode() const {
 }
 
 void PlayManager::Tick() {
+    // The story takes no step past its end; the ending's own dialog still plays out.
+    if (gameEnded) {
+        return;
+    }
     switch (state) {
     case EnterNode:
         EnterInteractionNode();
@@ -142,6 +146,7 @@ bool PlayManager::OnSpeechFinished() {
     switch (state) {
     case NodeDialog:
         state = NodeDone;
+        ShowPendingEnd();
         return true;
     case Repeating:
         state = savedState;
@@ -152,9 +157,23 @@ bool PlayManager::OnSpeechFinished() {
         return true;
     case InteractionDialog:
         state = EnterNode;
+        ShowPendingEnd();
         return true;
     default:
         return false;
+    }
+}
+
+void PlayManager::RunStepScript(const Kiln::NarrowString& path) {
+    runningStepScript = true;
+    ag.RunScript(path);
+    runningStepScript = false;
+}
+
+void PlayManager::ShowPendingEnd() {
+    if (endPending) {
+        endPending = false;
+        ag.ShowEndOfGame();
     }
 }
 
@@ -172,6 +191,7 @@ void PlayManager::ResetGame() {
     gameInProgress = true;
     tryAgainOffered = false;
     gameEnded = false;
+    endPending = false;
 }
 
 void PlayManager::NewGame() {
@@ -232,10 +252,12 @@ bool PlayManager::SaveGame() {
     return saved;
 }
 
-void PlayManager::EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) {
+bool PlayManager::EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) {
     views.endGame->SetEnding(pictureName, tryAgain);
     tryAgainOffered = tryAgain;
     gameEnded = true;
+    endPending = runningStepScript;
+    return !endPending;
 }
 
 void PlayManager::ShowGlobalMap() {
@@ -312,7 +334,7 @@ void PlayManager::EnterInteractionNode() {
             AddToLog(node->dialogs.GetChosen());
         }
         if (!node->actionScript.empty()) {
-            ag.RunScript(node->actionScript);
+            RunStepScript(node->actionScript);
         }
         int durationMs = 0;
         nodeDialog = PlayNode(*node, durationMs, 0);
@@ -500,7 +522,7 @@ void PlayManager::EnterInteraction() {
             AddToLog(interaction->dialogs.GetChosen());
         }
         if (!interaction->actionScript.empty()) {
-            ag.RunScript(interaction->actionScript);
+            RunStepScript(interaction->actionScript);
         }
         int durationMs = 0;
         interactionDialog = PlayInteraction(*interaction, durationMs, 0);

@@ -91,8 +91,11 @@ public:
     bool ContinueGame();
     bool LoadGame();
     bool SaveGame();
-    // Called by the AG library when a script ends the game.
-    void EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) override;
+    // Called by the AG library when a script ends the game. The script of a node or of a chosen
+    // interaction runs before that step's dialog is queued: the ending is then heard to its end
+    // (or until it is cut short) before the end-of-game screen is asked for, and the story takes
+    // no further step. Any other script's end is shown at once.
+    bool EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) override;
     bool IsGameInProgress() const { return gameInProgress; }
     bool IsTryAgainOffered() const { return tryAgainOffered; }
     bool IsGameEnded() const { return gameEnded; }
@@ -135,6 +138,11 @@ private:
     // Adds the text of a drawn dialog to the log ("<empty dialog>" when the catalogue lacks it).
     void AddToLog(const ID& dialog);
     void ResetGame();
+    // Runs a node's or an interaction's action script, whose end of the game waits for the
+    // step's dialog.
+    void RunStepScript(const Kiln::NarrowString& path);
+    // Asks for the end-of-game screen when an ending waits and its dialog is over.
+    void ShowPendingEnd();
 
     // Automatic steps in a row that neither speak nor offer a choice before the play manager
     // takes the story for a silent cycle. A real story takes a handful at most; at one step a
@@ -166,8 +174,10 @@ private:
     bool gameInProgress = false;
     bool tryAgainOffered = false;
     bool gameEnded = false;
-    bool speechCounting = false; // the entry being spoken is a dialog
-    int silentSteps = 0;         // automatic steps in a row without a word or a choice
+    bool runningStepScript = false; // a node's or an interaction's action script runs
+    bool endPending = false;        // the end screen waits for the ending's dialog
+    bool speechCounting = false;    // the entry being spoken is a dialog
+    int silentSteps = 0;            // automatic steps in a row without a word or a choice
 };
 
 } // namespace Echowood::Logic

@@ -54,6 +54,10 @@ void Sound::PlayLooped(SoundChannel& channel) const {
     channel.PlayLooped(path);
 }
 
+void Sound::CrossFadeLooped(SoundChannel& channel, float seconds) const {
+    channel.CrossFadeLooped(path, seconds);
+}
+
 int Sound::GetDuration() const {
     int32_t durationMs = 0;
     if (!Kiln::LoadAudio(path, &durationMs, false)) {

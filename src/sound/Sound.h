@@ -17,6 +17,8 @@ public:
     // length from the audio loader. Only the speech queue passes a start offset.
     void Play(SoundChannel& channel, int& outDurationMs, int startOffsetMs = 0) const;
     void PlayLooped(SoundChannel& channel) const;
+    // PlayLooped over the channel's current file without a silence between (SoundChannel).
+    void CrossFadeLooped(SoundChannel& channel, float seconds) const;
     // The length of the file in milliseconds, 0 when it cannot be loaded. Opens and parses the
     // file on every call, so callers ask once per play.
     int GetDuration() const;

@@ -38,9 +38,13 @@ SoundChannel::SoundChannel(int initialLevel, Kiln::SmartPtr<Kiln::AudioDucking> 
 
 SoundChannel::~SoundChannel() {
     StopNow();
+    if (mixer) {
+        mixer->Remove(fading);
+    }
 }
 
 void SoundChannel::Play(const Kiln::NarrowString& path, int& outDurationMs, int startOffset) {
+    crossFadeIn = 0;
     if (IsPlaying()) {
         Stop();
     } else {
@@ -71,17 +75,45 @@ void SoundChannel::PlayLooped(const Kiln::NarrowString& path) {
     loop = true;
 }
 
+void SoundChannel::CrossFadeLooped(const Kiln::NarrowString& path, float seconds) {
+    Kiln::SmartPtr<Kiln::AudioChannel> old =
+        mixer && !stopping && seconds > 0 ? mixer->Acquire(channel) : nullptr;
+    if (!old) {
+        PlayLooped(path);
+        return;
+    }
+    // A cross-fade still running is cut: at most two files sound at once.
+    mixer->Remove(fading);
+    old->AddEffect(Kiln::MakeShared<Kiln::EffectFadeOut>(mixer->GetFormat(), FixedSeconds(seconds)));
+    fading = channel;
+    fadingLeft = seconds;
+    channel.Reset();
+    PlayLooped(path);
+    crossFadeIn = seconds;
+}
+
+Kiln::WeakPtr<Kiln::AudioChannel> SoundChannel::PlayBeside(Kiln::SmartPtr<Kiln::AudioSource> newSource) {
+    Kiln::WeakPtr<Kiln::AudioChannel> added = mixer->Add(std::move(newSource), true);
+    // Still paused, so the mixing thread cannot have dropped it yet.
+    if (Kiln::SmartPtr<Kiln::AudioChannel> live = mixer->Acquire(added)) {
+        live->SetPaused(false);
+    }
+    return added;
+}
+
 void SoundChannel::PlaySource() {
     pending = false;
+    const float fadeIn = crossFadeIn > 0 ? crossFadeIn : fadeInTime;
+    crossFadeIn = 0;
     if (!source || !mixer) {
         return;
     }
-    channel = mixer->Play(source);
+    channel = mixer->Acquire(fading) ? PlayBeside(source) : mixer->Play(source);
     Kiln::SmartPtr<Kiln::AudioChannel> live = mixer->Acquire(channel);
     if (live) {
-        if (fadeInTime > 0) {
+        if (fadeIn > 0) {
             Kiln::SmartPtr<Kiln::EffectFadeIn> fade =
-                Kiln::MakeShared<Kiln::EffectFadeIn>(mixer->GetFormat(), FixedSeconds(fadeInTime));
+                Kiln::MakeShared<Kiln::EffectFadeIn>(mixer->GetFormat(), FixedSeconds(fadeIn));
             fadeInEffect = fade.Get();
             live->AddEffect(fade);
         }
@@ -144,6 +176,13 @@ bool SoundChannel::IsAlive() const {
 }
 
 void SoundChannel::Update(float seconds) {
+    if (fadingLeft > 0) {
+        fadingLeft = std::max(0.0f, fadingLeft - seconds);
+        if (fadingLeft <= 0 && mixer) {
+            mixer->Remove(fading);
+            fading.Reset();
+        }
+    }
     if (fadeOutLeft > 0) {
         if (IsAlive()) {
             fadeOutLeft = std::max(0.0f, fadeOutLeft - seconds);

@@ -38,6 +38,10 @@ public:
     // its beginning (StartOffsetMs tells which).
     void Play(const Kiln::NarrowString& path, int& outDurationMs, int startOffsetMs = 0);
     void PlayLooped(const Kiln::NarrowString& path);
+    // As PlayLooped, but without the silence between two files: a file still playing (and not
+    // already fading out) keeps its mixer channel and fades out over `seconds` beside the new
+    // one, which starts at the next Update and fades in over the same time.
+    void CrossFadeLooped(const Kiln::NarrowString& path, float seconds);
     // Files started by later Play calls play `rate` times as fast at their own pitch (1.0: as
     // they are, byte for byte). A start offset is still a place in the file as recorded.
     void SetTempo(float rate) { tempo = rate; }
@@ -47,7 +51,7 @@ public:
     // Starts the fade-out; the mixer channel is removed once it has run (Update). A file that
     // waits to start is dropped.
     void Stop();
-    // Removes the mixer channel at once.
+    // Removes the mixer channel at once (a cross-fade's old file fades on).
     void StopNow();
     // Levels 1..10 play at level + 6 (10 at full amplitude, each step below at half); any other
     // level silences the channel.
@@ -71,10 +75,14 @@ private:
     void ApplyVolume();
     // Whether the mixer still plays this channel's current sound.
     bool IsAlive() const;
+    // Starts `source` beside the file a cross-fade lets go, over the mixer's channel limit: the
+    // two share this channel's place among the game's channels.
+    Kiln::WeakPtr<Kiln::AudioChannel> PlayBeside(Kiln::SmartPtr<Kiln::AudioSource> newSource);
 
     Kiln::SmartPtr<Kiln::Mixer> mixer;
     Kiln::SmartPtr<Kiln::AudioDucking> ducking; // null for channels that never give way
     Kiln::WeakPtr<Kiln::AudioChannel> channel;  // reached through Mixer::Acquire; null once dropped
+    Kiln::WeakPtr<Kiln::AudioChannel> fading;   // the old file of a cross-fade, until it has faded
     // The effects this channel last attached to its mixer channel, which owns them; used only to
     // detach them, never dereferenced.
     Kiln::EffectVolumeShift* volumeEffect = nullptr;
@@ -88,6 +96,8 @@ private:
     float fadeInTime = 0;    // seconds, 0 for none
     float fadeOutLeft = 0;   // seconds of the current fade-out still to run
     float fadeOutTime = 0;   // seconds, 0 for none
+    float fadingLeft = 0;    // seconds of the cross-fade's fade-out still to run
+    float crossFadeIn = 0;   // seconds of fade-in for the file a cross-fade starts; 0 otherwise
     Kiln::NarrowString name; // path last requested, for messages
     int startOffsetMs = 0;
     float tempo = 1.0f;

@@ -12,6 +12,10 @@ namespace {
 
 constexpr float kMusicFadeIn = 0.25f;
 constexpr float kFadeOut = 0.15f;
+// Interface music takes over from what the music channel plays (the story's music when the game
+// ends or is left) in as long as the fade-out and the fade-in take one after the other, but
+// without the silence between them.
+constexpr float kMusicCrossFade = kFadeOut + kMusicFadeIn;
 
 constexpr int kMaxSpeechRateStep = 10;
 constexpr float kSpeechRatePerStep = 0.15f;
@@ -157,7 +161,7 @@ void SoundPlayer::SetUiMusic(const Logic::ID& id) {
         return;
     }
     if (const Sound* sound = catalogue.FindUiSound(id)) {
-        sound->PlayLooped(musicChannel);
+        sound->CrossFadeLooped(musicChannel, kMusicCrossFade);
         playingMusic = id;
         Started(SoundKind::Music, *sound);
     } else {

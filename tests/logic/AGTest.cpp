@@ -21,10 +21,12 @@ namespace fs = std::filesystem;
 using namespace Echowood::Logic;
 
 struct FakePlayManager : GameEndListener {
-    void EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) override {
+    bool EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) override {
         calls.push_back(pictureName + (tryAgain ? " try again" : " final"));
+        return showAtOnce;
     }
     std::vector<std::string> calls;
+    bool showAtOnce = true; // false: the end waits for the dialog of the step that ended the game
 };
 
 struct FakeAppState : StateRequester {
@@ -259,6 +261,15 @@ TEST_F(AGTest, EndGameReachesThePlayManagerAndTheStateMachine) {
               (std::vector<std::string>{"end_good try again", "end_bad final", "end_plain final"}));
     EXPECT_EQ(appState.states, (std::vector<int>{27, 27, 27}));
     EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(AGTest, AnEndThatWaitsForItsDialogIsShownWhenThePlayManagerAsks) {
+    playManager.showAtOnce = false;
+    Run("AG():EndGame('end_good', true)");
+    EXPECT_EQ(playManager.calls, (std::vector<std::string>{"end_good try again"}));
+    EXPECT_TRUE(appState.states.empty());
+    ag.ShowEndOfGame();
+    EXPECT_EQ(appState.states, (std::vector<int>{27}));
 }
 
 TEST_F(AGTest, ObjectsPrintAsTheirAddressAndAreCollected) {

@@ -86,6 +86,7 @@ protected:
         Wav("plot/ambient/rain.wav", 250, 400);
         Write("res/res/xml/ui_music_list.xml",
               "<ui_music_list><sound><id>ui_music/theme</id><generic><file>theme.wav</file></generic></sound>"
+              "<sound><id>ui_music/credits</id><generic><file>theme.wav</file></generic></sound>"
               "</ui_music_list>");
         Wav("res/music/theme.wav", 250, 2000);
 
@@ -337,6 +338,37 @@ TEST_F(SoundPlayerTest, InterfaceMusicOverTheStoryAndBack) {
     Run(0.3);
     player.SetUiMusic(Id("ui_music/theme"));
     Run(0.6);
+    EXPECT_EQ(rig.heard.back(), Other(2000));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// When the game ends or is left, the interface's music takes over from the story's without the
+// silence of a fade-out followed by a fade-in: the old music falls while the new one rises.
+TEST_F(SoundPlayerTest, InterfaceMusicCrossFadesOverTheStorysMusic) {
+    player.SetMusic(Id("calm"));
+    Run(0.5);
+    const size_t change = rig.Now();
+    player.SetUiMusic(Id("ui_music/theme"));
+    Run(1.0);
+    const auto begin = rig.heard.begin() + static_cast<long>(change);
+    // Never quieter than the quieter of the two at its full level, give or take the rounding of
+    // the two gains.
+    EXPECT_GE(*std::min_element(begin, rig.heard.end()), Other(1000) - 2);
+    // The new music is at its full level after the 0.4 s cross-fade (and a frame and a pass of the
+    // mixer), and the old one is gone.
+    const size_t full = rig.Find(Other(2000), change);
+    EXPECT_LE(full - change, static_cast<size_t>(Frames(400)) + 2 * kPassFrames);
+    EXPECT_EQ(std::count(rig.heard.begin() + static_cast<long>(full), rig.heard.end(), Other(2000)),
+              static_cast<long>(rig.Now() - full));
+
+    // A second cross-fade before the first has run: the music still falling is let go, the one
+    // still rising falls in its place, and in the end the last music plays alone.
+    player.SetMusic(Id("storm"));
+    Run(0.5);
+    player.SetUiMusic(Id("ui_music/theme"));
+    Run(0.1);
+    player.SetUiMusic(Id("ui_music/credits"));
+    Run(1.0);
     EXPECT_EQ(rig.heard.back(), Other(2000));
     EXPECT_TRUE(log.Lines().empty());
 }

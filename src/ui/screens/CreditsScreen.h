@@ -4,9 +4,11 @@
 
 namespace Echowood::UI {
 
-// The credits over their own music: after a pause the credits picture rises from the bottom,
-// passes through and leaves at the top; then, after another pause, the screen stays empty. Any
-// key or touch returns to the main menu.
+// The credits over their own music: their text is read after the title while, after a pause, the
+// credits picture rises from the bottom, passes through and leaves at the top. Once the picture
+// has gone, the pause after it has passed and the reading has ended, the screen returns to the
+// main menu by itself. The help key says what the screen is; any other key, and any touch,
+// returns to the main menu at once.
 class CreditsScreen : public FramedScreen {
 public:
     explicit CreditsScreen(UIManager& manager);

@@ -1,10 +1,12 @@
 #include "ui/screens/EndGameScreen.h"
 
 #include "Dirs.h"
+#include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
 #include "ui/AppState.h"
 #include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
+#include "ui/UiSounds.h"
 #include "ui/screens/ScreenStates.h"
 
 namespace Echowood::UI {
@@ -25,32 +27,42 @@ public:
         pane.SetArea(newArea);
     }
 
-    void OnEnter() override { requested = false; }
+    void OnEnter() override {
+        requested = false;
+        quietSeconds = 0;
+    }
 
-    void Update(float /*seconds*/) override {
-        if (!requested && manager.GetSoundPlayer().IsSpeechQueueEmpty()) {
-            Leave(pane.IsSkippable() ? AppState::kMainMenu : ScreenStates::kCredits);
+    void Update(float seconds) override {
+        if (requested || !manager.GetSoundPlayer().IsSpeechQueueEmpty()) {
+            return;
+        }
+        quietSeconds += seconds;
+        if (quietSeconds >= EndGameScreen::kHoldSeconds) {
+            Leave();
         }
     }
 
     void OnKeyDown(int /*key*/) override {
-        if (pane.IsSkippable() && !requested) {
-            manager.GetSoundPlayer().StopUiSpeech();
-            Leave(AppState::kMainMenu);
+        if (!requested && manager.GetSoundPlayer().IsSpeechQueueEmpty()) {
+            Leave();
         }
     }
 
     PaneEndGame pane;
 
 private:
-    // Once per visit.
-    void Leave(int state) {
+    // Once per visit: a second try returns to the main menu, a final end goes on to the credits.
+    void Leave() {
         requested = true;
-        manager.GetAppState().SetState(state);
+        manager.GetAppState().SetState(pane.IsSkippable() ? AppState::kMainMenu : ScreenStates::kCredits);
     }
 
     bool requested = false;
+    float quietSeconds = 0; // since the title was said
 };
+
+const Logic::ID kFinalTitle = InterfaceLabel(u"EndGame_screen/title");
+const Logic::ID kTryAgainTitle = InterfaceLabel(u"EndGame_screen/title_try_again");
 
 } // namespace
 
@@ -64,8 +76,7 @@ void PaneEndGame::SetEnding(const Kiln::NarrowString& pictureName, bool tryAgain
 }
 
 EndGameScreen::EndGameScreen(UIManager& owner)
-    : FramedScreen(owner, Look::InGame, TitleBar, InterfaceLabel(u"EndGame_screen/title"), Logic::ID(),
-                   Logic::ID()) {
+    : FramedScreen(owner, Look::InGame, TitleBar, kFinalTitle, Logic::ID(), Logic::ID()) {
     content = std::make_unique<EndGameContent>(owner, *this);
 }
 
@@ -84,6 +95,11 @@ void EndGameScreen::OnTouchDown(int /*x*/, int /*y*/) {
 
 void EndGameScreen::SetEnding(const Kiln::NarrowString& pictureName, bool tryAgain) {
     View().SetEnding(pictureName, tryAgain);
+    titleLabel = tryAgain ? kTryAgainTitle : kFinalTitle;
+    if (title) {
+        const Sound::UiSound* entry = manager.GetCatalogue().FindUiLabel(titleLabel);
+        title->SetText(entry ? entry->name : Kiln::WideString(UiSounds::kWrongDialogId));
+    }
 }
 
 Logic::EndGameView& EndGameScreen::View() {

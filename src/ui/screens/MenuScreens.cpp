@@ -42,7 +42,7 @@ void AddMenuScreens(UIManager& manager) {
 Logic::EndGameView* FindEndGameView(const UIManager& manager) {
     auto* screen =
         dynamic_cast<EndGameScreen*>(manager.GetScreen(AppState::ScreenOf(ScreenStates::kEndGame)));
-    return screen ? &screen->View() : nullptr;
+    return screen;
 }
 
 } // namespace Echowood::UI

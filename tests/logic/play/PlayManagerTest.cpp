@@ -107,6 +107,19 @@ struct Profile : Echowood::Logic::ProfileView {
     }
 };
 
+// The state machine as the AG library reaches it: each state asked for, with the frame of the
+// mix at which it was asked.
+struct StateRequests : Echowood::Logic::StateRequester {
+    bool SetState(int state) override {
+        requests.emplace_back(state, clock());
+        return true;
+    }
+    std::function<size_t()> clock;
+    std::vector<std::pair<int, size_t>> requests;
+};
+
+constexpr int kEndOfGame = 27;
+
 class PlayManagerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -127,6 +140,7 @@ protected:
                        .menu = &menu,
                        .map = &views,
                        .endGame = &views});
+        appState.clock = [this] { return rig.Now(); };
         log.Clear();
     }
     void TearDown() override { TestContent::UnmountContent(); }
@@ -176,7 +190,7 @@ protected:
     TestContent::LogRecorder log;
     TestContent::SoundRig rig;
     Profile profile;
-    Echowood::Logic::NoStateRequests appState;
+    StateRequests appState;
     // A generator of its own, so that the weighted draws are the same on every run.
     Echowood::StorySet story{{profile, appState, [generator = std::minstd_rand(1)]() mutable {
                                   return static_cast<int>(generator());
@@ -265,20 +279,84 @@ TEST_F(PlayManagerTest, JourneyThroughReferenceNodesToTheEnd) {
     // Entered only when d_onward had ended: the village is heard after all of it.
     const size_t onward = rig.Find(kOnward);
     EXPECT_EQ(rig.Count(kOnward), static_cast<size_t>(Frames(500)));
-    EXPECT_GE(rig.Find(kVillage, onward), onward + Frames(500));
+    const size_t village = rig.Find(kVillage, onward);
+    EXPECT_GE(village, onward + Frames(500));
+    // The ending's script ran before its dialog was queued, but the end-of-game screen is asked
+    // for once, when the whole of the ending has been played (the mixer mixes a pass ahead).
+    ASSERT_TRUE(RunUntil([this] { return !appState.requests.empty(); }));
+    ASSERT_EQ(appState.requests.size(), 1u);
+    EXPECT_EQ(appState.requests[0].first, kEndOfGame);
+    EXPECT_GE(appState.requests[0].second + Kiln::Mixer::kGameBufferSize / 4, village + Frames(300));
     // The log was cleared when the new scene's node was entered.
     EXPECT_EQ(views.logText, std::vector<std::string>{"The village square. The end."});
     EXPECT_TRUE(play.IsGameEnded());
     EXPECT_FALSE(play.IsTryAgainOffered());
 
+    // The story takes no step past its end: the village's choices are not offered.
+    Run(0.5);
+    EXPECT_FALSE(play.IsWaitingForChoice());
+    EXPECT_EQ(menu.shows, menusBefore);
+    EXPECT_EQ(appState.requests.size(), 1u);
+
     // The move into the village scene cleared the history: a repeat says what was heard since.
     const size_t pathHeard = rig.Count(kPath);
-    ASSERT_TRUE(RunUntil([this] { return play.IsWaitingForChoice(); }));
     play.Repeat();
-    ASSERT_TRUE(RunToMenu());
+    ASSERT_TRUE(RunUntil([this] { return player.IsSpeechQueueEmpty(); }));
     Run(0.2);
     EXPECT_EQ(rig.Count(kOnward), static_cast<size_t>(2 * Frames(500)));
     EXPECT_EQ(rig.Count(kPath), pathHeard);
+}
+
+// However the ending's dialog stops, the end-of-game screen follows it and not before: cut short
+// by the player, or left for the in-game menu and heard to its end on return. An end from a
+// script that belongs to no step of the story (an object used from the equipment) is shown at once.
+TEST_F(PlayManagerTest, TheEndIsShownWhenTheEndingsDialogStops) {
+    enum class Way { CutShort, InterruptedAndResumed, ScriptOutsideTheStory };
+    const struct {
+        const char* name;
+        Way way;
+    } kWays[] = {
+        {"cut short", Way::CutShort},
+        {"interrupted by the in-game menu", Way::InterruptedAndResumed},
+        {"a script outside the story's steps", Way::ScriptOutsideTheStory},
+    };
+    for (const auto& way : kWays) {
+        SCOPED_TRACE(way.name);
+        appState.requests.clear();
+        play.NewGame();
+        if (way.way == Way::ScriptOutsideTheStory) {
+            ASSERT_TRUE(RunToMenu());
+            story.ag.RunScript("plot/res/the_end.lua");
+            ASSERT_EQ(appState.requests.size(), 1u);
+            EXPECT_TRUE(play.IsGameEnded());
+            continue;
+        }
+        gameState.SetPosition(Id("s2"), Id("p3"), Id("n_village"));
+        const size_t before = rig.Now();
+        const size_t heardBefore = rig.Count(kVillage);
+        // As soon as the ending is heard: the dialog is short, and the mixer plays a pass ahead.
+        ASSERT_TRUE(RunUntil([&] { return rig.Count(kVillage) > heardBefore; }));
+        EXPECT_TRUE(play.IsGameEnded());
+        EXPECT_TRUE(appState.requests.empty());
+        if (way.way == Way::CutShort) {
+            player.StopUiSpeech();
+            ASSERT_EQ(appState.requests.size(), 1u);
+            EXPECT_LT(appState.requests[0].second, rig.Find(kVillage, before) + Frames(300));
+            continue;
+        }
+        play.InterruptDialog();
+        player.StopUiSpeech();
+        Run(0.5);
+        EXPECT_TRUE(appState.requests.empty());
+        const size_t resumed = rig.Now();
+        play.ResumeDialog();
+        ASSERT_TRUE(RunUntil([this] { return !appState.requests.empty(); }));
+        EXPECT_EQ(appState.requests[0].first, kEndOfGame);
+        // The rest of the ending was heard after the break, and the end was asked for after it.
+        const size_t rest = rig.Find(kVillage, resumed);
+        EXPECT_LT(rest, rig.Now());
+        EXPECT_GT(appState.requests[0].second, rest);
+    }
 }
 
 TEST_F(PlayManagerTest, ContinueAfterTheEndTriesAgainFromTheLastPlotNode) {
@@ -462,7 +540,7 @@ TEST(StorySetTest, WithoutAStoryTheSoundsStillLoad) {
     TestContent::LogRecorder log;
     TestContent::SoundRig rig;
     Profile profile;
-    Echowood::Logic::NoStateRequests appState;
+    StateRequests appState;
     Echowood::StorySet story{{profile, appState, [] { return 0; }}};
 
     EXPECT_FALSE(story.Load(rig.mixer));

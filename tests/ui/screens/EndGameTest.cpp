@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace {
 
 using namespace ScreensTest;
@@ -15,25 +19,43 @@ using Echowood::AppState;
 constexpr int kEndGame = 27;
 constexpr int kCredits = 28;
 
+// Makes a label of the rig's catalogue last `milliseconds`, long enough to press a key while it
+// is being said.
+void Lengthen(ScreensRig& rig, const std::string& label, int milliseconds) {
+    std::ifstream in(rig.content.Path() / "data/res/res/xml/ui_sound_list.xml");
+    const std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t file = list.find("<file>", list.find("<id>" + label + "</id>")) + 6;
+    TestContent::WriteWav(rig.content.Path() / "data/res/dialogs" /
+                              list.substr(file, list.find("</file>", file) - file),
+                          TestContent::Frames(milliseconds), 1000);
+}
+
 // A story ends the game through the play manager, which shows the end on the screen's pane.
+enum class KeyAt { None, DuringTitle, AfterTitle };
+
 struct Ending {
     const char* name;
     bool tryAgain;
-    int keyDuringTitle; // 0: none
+    KeyAt key;
     int expectedState;
 };
 
 const Ending kEndings[] = {
-    {"a second try, heard to the end", true, 0, AppState::kMainMenu},
-    {"a second try, skipped", true, Kiln::KEY_SELECT, AppState::kMainMenu},
-    {"a final end, heard to the end", false, 0, kCredits},
-    {"a final end, a key does nothing", false, Kiln::KEY_SELECT, kCredits},
+    {"a second try, left to pass", true, KeyAt::None, AppState::kMainMenu},
+    {"a second try, a key once its title is said", true, KeyAt::AfterTitle, AppState::kMainMenu},
+    {"a second try, a key during its title is dropped", true, KeyAt::DuringTitle, AppState::kMainMenu},
+    {"a final end, left to pass", false, KeyAt::None, kCredits},
+    {"a final end, a key once its title is said", false, KeyAt::AfterTitle, kCredits},
+    {"a final end, a key during its title is dropped", false, KeyAt::DuringTitle, kCredits},
 };
 
-TEST(EndGameTest, AnEndReturnsToTheMainMenuOrGoesOnToTheCredits) {
+TEST(EndGameTest, AnEndStaysToBeReadThenReturnsToTheMainMenuOrGoesOnToTheCredits) {
+    const float hold = Echowood::UI::EndGameScreen::kHoldSeconds;
     for (const Ending& ending : kEndings) {
         SCOPED_TRACE(ending.name);
         ScreensRig rig;
+        Lengthen(rig, "EndGame_screen/title", 1000);
+        Lengthen(rig, "EndGame_screen/title_try_again", 1000);
         rig.StartInMainMenu();
         Echowood::Logic::PlayViews views;
         views.endGame = Echowood::UI::FindEndGameView(rig.ui);
@@ -46,15 +68,25 @@ TEST(EndGameTest, AnEndReturnsToTheMainMenuOrGoesOnToTheCredits) {
         ASSERT_TRUE(rig.appState.SetState(kEndGame));
         // Keys count once the veil has lifted, while the title is still being said.
         ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }));
-        ASSERT_EQ(rig.Spoken(), (Strings{"EndGame_screen/title"}));
+        // An end that offers a second try says so instead of "The end".
+        ASSERT_EQ(rig.Spoken(),
+                  (Strings{ending.tryAgain ? "EndGame_screen/title_try_again" : "EndGame_screen/title"}));
         EXPECT_EQ(rig.appState.Current(), kEndGame);
-        if (ending.keyDuringTitle != 0) {
-            rig.Key(ending.keyDuringTitle);
+        if (ending.key == KeyAt::DuringTitle) {
+            rig.Key(Kiln::KEY_SELECT);
             rig.Step();
-            // A final end is not left by a key: it still goes on to the credits below.
-            if (ending.tryAgain) {
-                EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
-            }
+            EXPECT_EQ(rig.appState.Current(), kEndGame);
+        }
+        ASSERT_TRUE(rig.Settle());
+        if (ending.key == KeyAt::AfterTitle) {
+            rig.Key(Kiln::KEY_SELECT);
+            rig.Step();
+            EXPECT_EQ(rig.appState.Current(), ending.expectedState);
+        } else {
+            // Said, the title stays on screen a few seconds before the screen moves on.
+            rig.Run(hold - 0.5);
+            EXPECT_EQ(rig.appState.Current(), kEndGame);
+            ASSERT_TRUE(rig.RunUntil([&] { return rig.appState.Current() != kEndGame; }, 1));
         }
         rig.RunUntil([&] { return rig.appState.Current() != kEndGame && !rig.ui.IsFading(); });
         EXPECT_EQ(rig.appState.Current(), ending.expectedState);
@@ -70,7 +102,8 @@ TEST(EndGameTest, TheEndPictureComesFromTheInterfaceArchive) {
     Echowood::Logic::EndGameView* view = Echowood::UI::FindEndGameView(rig.ui);
     ASSERT_NE(view, nullptr);
     view->SetEnding("images/end.png", false);
-    const auto& pane = dynamic_cast<Echowood::UI::PaneEndGame&>(*view);
+    const auto& pane =
+        dynamic_cast<Echowood::UI::PaneEndGame&>(dynamic_cast<Echowood::UI::EndGameScreen&>(*view).View());
     EXPECT_EQ(pane.Picture().Width(), 500);
     EXPECT_FALSE(pane.IsSkippable());
     view->SetEnding("images/missing.png", true);

@@ -250,4 +250,46 @@ TEST_F(ScrollingScreensTest, TheCreditsRiseThroughAfterAPauseOverTheirOwnMusic) 
     EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
 }
 
+// Left alone, the credits are read after their title and, once the picture has gone and the pause
+// after it has passed, the main menu returns by itself.
+TEST_F(ScrollingScreensTest, TheCreditsAreReadAndReturnToTheMainMenuByThemselves) {
+    rig.StartInMainMenu();
+    rig.heard.Clear();
+    ASSERT_TRUE(rig.Go(kCredits));
+    auto& credits = dynamic_cast<Echowood::UI::CreditsScreen&>(*rig.ui.GetScreen(26));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(rig.Spoken(), (Strings{"Credits_screen/title", "Credits_screen/text"}));
+    // 0.5 s of pause, (914 + 500) pixels at 1000 a second, then 1 s of pause: about 2.9 s in all.
+    rig.Run(2.6);
+    EXPECT_EQ(credits.PictureTop(), -500);
+    EXPECT_EQ(rig.appState.Current(), kCredits);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.appState.Current() == AppState::kMainMenu; }, 1));
+}
+
+// The help key says what the screen is and stays; any other key leaves at once.
+TEST_F(ScrollingScreensTest, OnTheCreditsHelpIsSaidAndAnyOtherKeyLeaves) {
+    const struct {
+        int key;
+        int expectedState;
+        const char* firstSaid; // after the key
+    } kKeys[] = {
+        {Kiln::KEY_H, kCredits, "Help/CreditsScreen"},
+        {Kiln::KEY_ESCAPE, AppState::kMainMenu, "Menu_screen/title"},
+        {Kiln::KEY_SELECT, AppState::kMainMenu, "Menu_screen/title"},
+        {Kiln::KEY_DOWN, AppState::kMainMenu, "Menu_screen/title"},
+    };
+    for (const auto& key : kKeys) {
+        SCOPED_TRACE(key.key);
+        ScreensRig local;
+        local.Write("res/res/xml/credits.xml", "<credits><velocity>50</velocity></credits>");
+        local.StartInMainMenu();
+        ASSERT_TRUE(local.Go(kCredits));
+        ASSERT_TRUE(local.Settle());
+        local.Press(key.key);
+        EXPECT_EQ(local.appState.Current(), key.expectedState);
+        ASSERT_FALSE(local.Spoken().empty());
+        EXPECT_EQ(local.Spoken().front(), key.firstSaid);
+    }
+}
+
 } // namespace
