@@ -319,11 +319,30 @@ def level_gain(path, kind, level):
 
 def fold(path, loop_seconds, crossfade):
     """Makes the file at `path` loop seamlessly at `loop_seconds` (see shaping.fold_loop)."""
-    rate, samples = shaping.read_wav(path)
+    rate, channels, samples = shaping.read_frames(path)
     loop_frames = int(round(loop_seconds * rate))
-    if len(samples) <= loop_frames:
-        raise RuntimeError("rendered %.2f s, no longer than its loop of %.2f s" % (len(samples) / rate, loop_seconds))
-    shaping.write_wav(path, rate, shaping.fold_loop(samples, loop_frames, crossfade))
+    frames = len(samples) // channels
+    if frames <= loop_frames:
+        raise RuntimeError("rendered %.2f s, no longer than its loop of %.2f s" % (frames / rate, loop_seconds))
+    shaping.write_frames(path, rate, channels, shaping.fold_loop(samples, loop_frames, crossfade, channels))
+
+
+def layer_placement(layer):
+    """A layer's sox effects and where it sits: "pan P synth ..." puts it at P (-1 left, 1 right),
+    "pan A>B synth ..." moves it from A to B over its length; without "pan" it stays as made."""
+    words = shlex.split(layer)
+    if not words or words[0] != "pan":
+        return words, None
+    if len(words) < 3:
+        raise RuntimeError("pan needs a position and then the layer: " + layer)
+    start, _, end = words[1].partition(">")
+    try:
+        placement = (float(start), float(end or start))
+    except ValueError:
+        raise RuntimeError("pan takes P or A>B, from -1 (left) to 1 (right): " + layer)
+    if not all(-1 <= p <= 1 for p in placement):
+        raise RuntimeError("pan takes positions from -1 (left) to 1 (right): " + layer)
+    return words[2:], placement
 
 
 def sound_job(section, source_name):
@@ -342,11 +361,26 @@ def sound_job(section, source_name):
         fail("%s: [%s] is an ambience, which the game loops: give it loop = SECONDS and layers a few "
              "seconds longer" % (source_name, stage_path))
 
+    # Beds are made in stereo, for listeners in headphones: a synth with one generator sounds in
+    # the middle of the head, one with two generators ("brownnoise brownnoise") fills it, and
+    # "pan" places a layer or moves it across. Effects stay mono: the game plays them in the middle.
+    channels = 2 if stage_path.startswith("plot/ambient/") else 1
+    for layer in layers:
+        try:
+            if layer_placement(layer)[1] and channels != 2:
+                fail("%s: [%s] places a layer, which only beds (made in stereo) can" % (source_name, stage_path))
+        except RuntimeError as error:
+            fail("%s: [%s] %s" % (source_name, stage_path, error))
+
     def make(output, temp, key):
         inputs = []
         for i, layer in enumerate(layers):
             path = os.path.join(temp, "layer%d.wav" % i)
-            sox(["-n", "-r", rate, "-c", "1", "-b", "16", path] + shlex.split(layer))
+            effects, placement = layer_placement(layer)
+            sox(["-n", "-r", rate, "-c", str(channels), "-b", "16", path] + effects)
+            if placement:
+                file_rate, _, samples = shaping.read_frames(path)
+                shaping.write_frames(path, file_rate, 2, shaping.place(samples, *placement))
             inputs.append(path)
         mixed = os.path.join(temp, "mixed.wav")
         if len(inputs) == 1:
@@ -361,7 +395,7 @@ def sound_job(section, source_name):
 
     kind = level_kind(stage_path)
     stamp = shaping.BED_STAMP if kind in ("ambient", "music") else shaping.EFFECT_STAMP
-    return Job(stage_path, ["sound", repr(section["items"]), kind, stamp, quality], make,
+    return Job(stage_path, ["sound", repr(section["items"]), kind, stamp, quality, "channels", str(channels)], make,
                os.path.splitext(stage_path)[1])
 
 
@@ -402,9 +436,17 @@ def render_music(section, rate, output_wav):
     length *= repeat
     tail = float(section_value(section, "tail", "4"))
     count = int((length + tail) * rate)
-    mix = [0.0] * count
+    # A voice with "pan" sits there between the ears (-1 left, 1 right, equal power); a piece
+    # with any such voice is made in stereo.
+    stereo = any("pan" in parts for parts, _ in tracks)
+    mixes = [[0.0] * count for _ in range(2 if stereo else 1)]
     cache = {}
     for parts, notes in tracks:
+        if stereo:
+            angle = (float(parts.get("pan", "0")) + 1) * math.pi / 4
+            gains = [math.cos(angle) * math.sqrt(2), math.sin(angle) * math.sqrt(2)]
+        else:
+            gains = [1.0]
         start = 0.0
         for _ in range(repeat):
             for note in notes:
@@ -418,13 +460,19 @@ def render_music(section, rate, output_wav):
                         samples = cache[key]
                         first = int(start * rate)
                         last = min(count, first + len(samples))
-                        mix[first:last] = list(map(operator.add, mix[first:last], samples[:last - first]))
+                        for mix, gain in zip(mixes, gains):
+                            placed = samples[:last - first] if gain == 1.0 else [x * gain for x in samples[:last - first]]
+                            mix[first:last] = list(map(operator.add, mix[first:last], placed))
                 start += duration
     # Half of full scale: the folded loop adds the tail onto the start.
-    peak = max(1e-9, max(abs(s) for s in mix))
+    peak = max(1e-9, max(max(abs(s) for s in mix) for mix in mixes))
     scale = min(1.0, 0.5 / peak) * 32767
-    pcm = array.array("h", (int(s * scale) for s in mix))
-    shaping.write_wav(output_wav, rate, pcm)
+    if stereo:
+        interleaved = (value for pair in zip(*mixes) for value in pair)
+    else:
+        interleaved = iter(mixes[0])
+    pcm = array.array("h", (int(s * scale) for s in interleaved))
+    shaping.write_frames(output_wav, rate, len(mixes), pcm)
     return length
 
 
@@ -545,14 +593,22 @@ def picture_job(section, convert, kilnimage, scenes, labels=None):
     """A .crle picture is drawn as PNG and turned into the engine's run-length format by kilnimage.
     `labels` are the interface label texts by identifier, read when None and needed."""
     stage_path = section["path"]
-    args = []
-    for arg in shlex.split(section_value(section, "draw", "")):
-        if arg.startswith("@") and not arg.startswith("@fonts/"):
-            if arg not in scenes:
-                fail("%s: no scene [%s] in content/pictures" % (stage_path, arg))
-            args.extend(scenes[arg])
-        else:
-            args.append(with_label_texts(arg, stage_path, labels))
+
+    def expand(words, within):
+        """A scene's words stand for its name; a scene may name other scenes, never itself."""
+        args = []
+        for arg in words:
+            if arg.startswith("@") and not arg.startswith("@fonts/"):
+                if arg not in scenes:
+                    fail("%s: no scene [%s] in content/pictures" % (stage_path, arg))
+                if arg in within:
+                    fail("%s: scene [%s] names itself through %s" % (stage_path, arg, " ".join(within)))
+                args.extend(expand(scenes[arg], within + [arg]))
+            else:
+                args.append(with_label_texts(arg, stage_path, labels))
+        return args
+
+    args = expand(shlex.split(section_value(section, "draw", "")), [])
     font_dir = "/usr/share/fonts/truetype/dejavu/"
     args = [a.replace("@fonts/", font_dir) for a in args]
     extension = os.path.splitext(stage_path)[1]

@@ -59,20 +59,50 @@ def sox(args):
 
 
 def read_wav(path):
-    with wave.open(path, "rb") as w:
-        if w.getsampwidth() != 2 or w.getnchannels() != 1:
-            raise RuntimeError("%s: expected 16-bit mono" % path)
-        samples = array.array("h")
-        samples.frombytes(w.readframes(w.getnframes()))
-        return w.getframerate(), samples
+    rate, channels, samples = read_frames(path)
+    if channels != 1:
+        raise RuntimeError("%s: expected 16-bit mono" % path)
+    return rate, samples
 
 
 def write_wav(path, rate, samples):
+    write_frames(path, rate, 1, samples)
+
+
+def read_frames(path):
+    """A 16-bit WAV file of any number of channels: (rate, channels, interleaved samples)."""
+    with wave.open(path, "rb") as w:
+        if w.getsampwidth() != 2:
+            raise RuntimeError("%s: expected 16-bit samples" % path)
+        samples = array.array("h")
+        samples.frombytes(w.readframes(w.getnframes()))
+        return w.getframerate(), w.getnchannels(), samples
+
+
+def write_frames(path, rate, channels, samples):
     with wave.open(path, "wb") as w:
-        w.setnchannels(1)
+        w.setnchannels(channels)
         w.setsampwidth(2)
         w.setframerate(rate)
         w.writeframes(samples.tobytes())
+
+
+def place(samples, start, end):
+    """Places a stereo sound (interleaved, both channels alike) between the ears with equal power:
+    -1 is the left, 0 the middle and 1 the right; from `start` at its first frame it moves evenly
+    to `end` at its last. A sound in the middle keeps its level in each ear."""
+    frames = len(samples) // 2
+    out = array.array("h", samples)
+    span = max(1, frames - 1)
+    for frame in range(frames):
+        position = start + (end - start) * frame / span
+        angle = (position + 1) * math.pi / 4
+        # Scaled so that the middle (cos = sin = 0.707) is unchanged.
+        left = math.cos(angle) * math.sqrt(2)
+        right = math.sin(angle) * math.sqrt(2)
+        out[2 * frame] = max(-32768, min(32767, int(round(samples[2 * frame] * left))))
+        out[2 * frame + 1] = max(-32768, min(32767, int(round(samples[2 * frame + 1] * right))))
+    return out
 
 
 def db(ratio):
@@ -145,15 +175,16 @@ def level_to(source, output, gain, rate=None):
     sox(args)
 
 
-def fold_loop(samples, loop_frames, crossfade):
-    """The first `loop_frames` samples, with what follows them folded over the start: crossfaded
-    with equal power (`crossfade` true) or added."""
-    out = array.array("h", samples[:loop_frames])
-    tail = samples[loop_frames:]
-    count = min(len(tail), loop_frames)
+def fold_loop(samples, loop_frames, crossfade, channels=1):
+    """The first `loop_frames` frames, with what follows them folded over the start: crossfaded
+    with equal power (`crossfade` true) or added. Samples are interleaved by `channels`."""
+    loop_samples = loop_frames * channels
+    out = array.array("h", samples[:loop_samples])
+    tail = samples[loop_samples:]
+    count = min(len(tail), loop_samples)
     for i in range(count):
         if crossfade:
-            angle = 0.5 * math.pi * i / count
+            angle = 0.5 * math.pi * (i // channels) / (count // channels)
             value = samples[i] * math.sin(angle) + tail[i] * math.cos(angle)
         else:
             value = samples[i] + tail[i]

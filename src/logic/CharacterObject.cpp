@@ -37,4 +37,11 @@ bool CharacterObject::Deactivate() {
     return true;
 }
 
+const ID& CharacterObject::ChangeSound(bool wasActive) const {
+    if (active == wasActive) {
+        return ID::Empty();
+    }
+    return active ? activationSound : deactivationSound;
+}
+
 } // namespace Echowood::Logic

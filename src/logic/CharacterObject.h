@@ -22,8 +22,10 @@ public:
     bool Deactivate();
     // The description dialog of the present state.
     const ID& Description() const { return active ? activeDescription : inactiveDescription; }
-    // The sound of the change the item screen offers next: deactivation when active.
-    const ID& StateSound() const { return active ? deactivationSound : activationSound; }
+    // The sound of the change from wasActive to the present state: the activation sound when the
+    // object has just become active, the deactivation sound when it has just become inactive, and
+    // empty when nothing changed (a script that refused leaves nothing to be heard).
+    const ID& ChangeSound(bool wasActive) const;
     bool HasActivationScript() const { return !activationScript.empty(); }
     bool HasDeactivationScript() const { return !deactivationScript.empty(); }
 

@@ -10,6 +10,18 @@ namespace Echowood::Logic {
 
 namespace {
 
+// The optional picture of a place: a name under the story's resource folder, checked at once so
+// that a missing file is reported when the story loads rather than each time it is shown.
+Kiln::NarrowString ReadPicture(const Kiln::XmlElement& element) {
+    Kiln::NarrowString name;
+    GetXmlValue(element, "picture", name, false);
+    Kiln::NarrowString path = PlotResourcePath(name);
+    if (!path.empty() && !Dirs::CheckFile(path)) {
+        path.clear();
+    }
+    return path;
+}
+
 Kiln::NarrowString ReadScriptPath(const Kiln::XmlElement& element, const char* name) {
     Kiln::NarrowString script;
     GetXmlValue(element, name, script, false);
@@ -49,6 +61,7 @@ bool InteractionNode::Read(const Kiln::XmlElement& element) {
     GetXmlValue(element, "id", id);
     GetXmlValue(element, "music", music, false);
     GetXmlValue(element, "ambient", ambient, false);
+    picture = ReadPicture(element);
     dialogs = Sound::WeightedDialogList(Kiln::XmlElement(element, "weighted_dialog_list"));
     actionScript = ReadScriptPath(element, "action_lua_script");
     GetXmlValue(element, "savable", savable, false);
@@ -70,6 +83,7 @@ void PlotNode::Read(const Kiln::XmlElement& element) {
     GetXmlValue(element, "title_dialog_id", titleDialog);
     GetXmlValue(element, "music", music, false);
     GetXmlValue(element, "ambient", ambient, false);
+    picture = ReadPicture(element);
     isStartNode = false;
     GetXmlValue(element, "is_start_node", isStartNode);
     GetXmlValue(element, "location", location);
@@ -134,6 +148,7 @@ bool SceneNode::Read(const Kiln::XmlElement& element) {
     GetXmlValue(element, "music", music, false);
     GetXmlValue(element, "ambient", ambient, false);
     GetXmlValue(element, "name", name);
+    picture = ReadPicture(element);
 
     map = Map();
     map.owner = id;

@@ -50,6 +50,7 @@ public:
 
     ID music;
     ID ambient;
+    Kiln::NarrowString picture; // virtual path of the picture shown at this step, or empty
     Sound::WeightedDialogList dialogs;
     Kiln::NarrowString actionScript; // virtual path of a Lua file, or empty
     bool savable = true;
@@ -84,8 +85,9 @@ public:
 
     ID music;
     ID ambient;
-    ID location;    // on the scene's map
-    ID titleDialog; // names the node
+    Kiln::NarrowString picture; // virtual path of the place's picture, or empty for the scene's
+    ID location;                // on the scene's map
+    ID titleDialog;             // names the node
     bool isStartNode = false;
     ID startInteractionNode; // empty when no interaction node is marked as start
     std::map<ID, Interaction> interactions;
@@ -105,8 +107,9 @@ public:
     Kiln::NarrowString name; // as scripts name it
     ID music;
     ID ambient;
-    ID location;      // on the global map
-    ID startPlotNode; // empty when no plot node is marked as start
+    Kiln::NarrowString picture; // virtual path of the scene's picture, or empty for none
+    ID location;                // on the global map
+    ID startPlotNode;           // empty when no plot node is marked as start
     std::map<ID, PlotNode> plotNodes;
     Map map; // owned by the scene's id
 };

@@ -221,6 +221,7 @@ bool PlayManager::ContinueGame() {
     gameState.Equipment().Reset();
     savedGames.Apply(*save);
     ResetGame();
+    StartLoadedBeds();
     // What was heard before belongs to another walk.
     history.clear();
     historyStale = false;
@@ -240,10 +241,30 @@ bool PlayManager::LoadGame() {
     gameState.ClearRevealed();
     savedGames.Apply(*save);
     ResetGame();
+    StartLoadedBeds();
     soundPlayer.QueueUiLabel(kLoadGameDone);
     history.clear();
     historyStale = false;
     return true;
+}
+
+const Kiln::NarrowString& PlayManager::PlacePicture(const InteractionNode& node) const {
+    if (!node.picture.empty()) {
+        return node.picture;
+    }
+    if (const PlotNode* plotNode = CurrentPlotNode(); plotNode && !plotNode->picture.empty()) {
+        return plotNode->picture;
+    }
+    static const Kiln::NarrowString kNone;
+    const SceneNode* scene = CurrentScene();
+    return scene ? scene->picture : kNone;
+}
+
+void PlayManager::StartLoadedBeds() {
+    // At once: a game loaded from the in-game menu stays there, over the beds that go on under
+    // it, which must already be the loaded place's and no longer those of the place left.
+    const InteractionNode* node = CurrentInteractionNode();
+    StartBeds(node ? node->ambient : ID::Empty(), node ? node->music : ID::Empty());
 }
 
 bool PlayManager::SaveGame() {
@@ -329,6 +350,7 @@ void PlayManager::EnterInteractionNode() {
             }
         }
 
+        views.playScreen->SetPlacePicture(PlacePicture(*node));
         if (node->dialogs.Choose(random)) {
             node->dialogDrawn = true;
             AddToLog(node->dialogs.GetChosen());
@@ -370,20 +392,26 @@ ID PlayManager::PlayNode(InteractionNode& node, int& durationMs, int startOffset
         node.dialogs.ResetChosen();
         node.dialogDrawn = false;
     }
-    const SceneNode* scene = CurrentScene();
-    const PlotNode* plotNode = CurrentPlotNode();
-    const ID& sceneAmbient = scene ? scene->ambient : ID::Empty();
-    const ID& plotAmbient = plotNode ? plotNode->ambient : ID::Empty();
-    const ID& sceneMusic = scene ? scene->music : ID::Empty();
-    const ID& plotMusic = plotNode ? plotNode->music : ID::Empty();
+    const BedsFound found = StartBeds(node.ambient, node.music);
     // A node without dialogs is a silent step: what it leaves playing is no mistake.
-    if (!soundPlayer.SetAmbientFrom(sceneAmbient, plotAmbient, node.ambient) && hasDialogs) {
+    if (!found.ambient && hasDialogs) {
         Log(LogLevel::Warning, "PLOT ERROR Missing ambient in interaction node " + Utf8(node.id));
     }
-    if (!soundPlayer.SetMusicFrom(sceneMusic, plotMusic, node.music) && hasDialogs) {
+    if (!found.music && hasDialogs) {
         Log(LogLevel::Warning, "PLOT ERROR Missing music in interaction node " + Utf8(node.id));
     }
     return dialog;
+}
+
+PlayManager::BedsFound PlayManager::StartBeds(const ID& ambient, const ID& music) {
+    const SceneNode* scene = CurrentScene();
+    const PlotNode* plotNode = CurrentPlotNode();
+    BedsFound found;
+    found.ambient = soundPlayer.SetAmbientFrom(scene ? scene->ambient : ID::Empty(),
+                                               plotNode ? plotNode->ambient : ID::Empty(), ambient);
+    found.music = soundPlayer.SetMusicFrom(scene ? scene->music : ID::Empty(),
+                                           plotNode ? plotNode->music : ID::Empty(), music);
+    return found;
 }
 
 ID PlayManager::PlayInteraction(Interaction& interaction, int& durationMs, int startOffsetMs) {
@@ -400,14 +428,11 @@ ID PlayManager::PlayInteraction(Interaction& interaction, int& durationMs, int s
     interaction.dialogs.ResetChosen();
     interaction.dialogDrawn = false;
 
-    const SceneNode* scene = CurrentScene();
-    const PlotNode* plotNode = CurrentPlotNode();
-    if (!soundPlayer.SetAmbientFrom(scene ? scene->ambient : ID::Empty(),
-                                    plotNode ? plotNode->ambient : ID::Empty(), interaction.ambient)) {
+    const BedsFound found = StartBeds(interaction.ambient, interaction.music);
+    if (!found.ambient) {
         Log(LogLevel::Warning, "PLOT ERROR Missing ambient in interaction " + Utf8(interaction.id));
     }
-    if (!soundPlayer.SetMusicFrom(scene ? scene->music : ID::Empty(),
-                                  plotNode ? plotNode->music : ID::Empty(), interaction.music)) {
+    if (!found.music) {
         Log(LogLevel::Warning, "PLOT ERROR Missing music in interaction " + Utf8(interaction.id));
     }
     return dialog;

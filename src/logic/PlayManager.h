@@ -132,6 +132,18 @@ private:
     // scene. Returns the dialog queued, or the empty identifier.
     ID PlayNode(InteractionNode& node, int& durationMs, int startOffsetMs);
     ID PlayInteraction(Interaction& interaction, int& durationMs, int startOffsetMs);
+    // Which of the two beds a step found, through itself, its plot node or its scene.
+    struct BedsFound {
+        bool ambient = false;
+        bool music = false;
+    };
+    // Starts the ambience and music of the current place, a step's own (`ambient`, `music`,
+    // possibly empty) before its plot node's and its scene's.
+    BedsFound StartBeds(const ID& ambient, const ID& music);
+    // The beds of the place a save has just put the player in.
+    void StartLoadedBeds();
+    // The picture shown at `node`: its own, else its plot node's, else its scene's (empty for none).
+    const Kiln::NarrowString& PlacePicture(const InteractionNode& node) const;
     // Queues `dialog` when there is one; false when nothing could be queued.
     bool Queue(const ID& dialog, int& durationMs, int startOffsetMs,
                const Sound::TimedEffectList* effectList);

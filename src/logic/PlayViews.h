@@ -76,6 +76,9 @@ public:
     virtual void RequestResume() = 0;
     // Whether the screen speaks its title on its next entry (a new game starts without it).
     virtual void SetSpeakTitleOnEnter(bool speak) = 0;
+    // The picture of the place where the player stands (a virtual path), or empty for the
+    // screen's own. Views that draw nothing ignore it.
+    virtual void SetPlacePicture(const Kiln::NarrowString& /*picture*/) {}
 };
 
 // The end-of-game screen's pane.

@@ -56,7 +56,7 @@ const IntField kIntFields[] = {
     {"/settings/sound/sfx", &Profile::sfx, 8, FieldKind::Level},
     {"/settings/sound/ui", &Profile::ui, 8, FieldKind::Level},
     {"/settings/sound/speechRate", &Profile::speechRate, 0, FieldKind::Level},
-    {"/settings/sound/ducking", &Profile::ducking, 3, FieldKind::Level},
+    {"/settings/sound/ducking", &Profile::ducking, Profile::kDefaultDucking, FieldKind::Level},
     {"/settings/timesIntroductionPlayed", &Profile::timesIntroductionPlayed, 0, FieldKind::Counter},
     {"/settings/keyboard/leftKey", &Profile::leftKey, Kiln::KEY_SPACE, FieldKind::Key},
     {"/settings/keyboard/rightKey", &Profile::rightKey, Kiln::KEY_ESCAPE, FieldKind::Key},

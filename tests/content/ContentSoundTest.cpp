@@ -1,6 +1,6 @@
 // The demo's sounds as the content build packed them, heard through kilnplay as the game's mixer
 // plays them: speech and music at the mixer's rate, no dialog longer than a listener keeps
-// listening, and loops that run on without a seam.
+// listening, loops that run on without a seam, and beds in stereo with their sources placed.
 #include "SoundMeasure.h"
 #include "Walkthroughs.h"
 
@@ -156,6 +156,63 @@ TEST(ContentSoundTest, LoopsRunOnWithoutASeam) {
         }
     }
     EXPECT_GE(loops, 10);
+    fs::remove(out);
+}
+
+double MeanPower(const std::vector<float>& samples) {
+    double power = 0;
+    for (float x : samples) {
+        power += static_cast<double>(x) * x;
+    }
+    return samples.empty() ? 0 : power / samples.size();
+}
+
+// The beds as the game's mixer plays them to headphones: every one is stereo, and a bed whose
+// source sits to one side is louder in that ear where the voices are.
+TEST(ContentSoundTest, BedsAreStereoWithTheirSourcesPlaced) {
+    ASSERT_TRUE(fs::exists(Walkthroughs::DataFolder() / "plot" / "plot.pak")) << "run content/build.sh first";
+    const std::string out = Scratch("stereo");
+    struct Placed {
+        const char* name;
+        double leftOverRightDb; // at least this much louder in the left ear (negative: the right)
+    };
+    const Placed kPlaced[] = {
+        {"harbour.ogg", 2},     // the water lapping at the slip, down on the left
+        {"glassworks.ogg", -2}, // the furnace, to the right
+        {"flood.ogg", 2},       // the water rushing in from the left
+    };
+    int beds = 0;
+    for (const std::string& name : SoundsIn("plot/ambient")) {
+        ASSERT_TRUE(Play("plot/ambient", name, 6, out).ok) << name;
+        Mono left;
+        Mono right;
+        ASSERT_TRUE(ReadWav(out, left, Ear::Left)) << name;
+        ASSERT_TRUE(ReadWav(out, right, Ear::Right)) << name;
+        ASSERT_EQ(left.samples.size(), right.samples.size());
+        std::vector<float> mid(left.samples.size());
+        std::vector<float> side(left.samples.size());
+        for (size_t i = 0; i < mid.size(); ++i) {
+            mid[i] = (left.samples[i] + right.samples[i]) / 2;
+            side[i] = (left.samples[i] - right.samples[i]) / 2;
+        }
+        ++beds;
+        // A mono bed has nothing at all between the ears; a bed round a centred source (the
+        // furnace, the tower's hum) still has its space within 20 dB of what the ears share.
+        EXPECT_GE(Decibels(MeanPower(side)), Decibels(MeanPower(mid)) - 20) << name << " is all but mono";
+        for (const Placed& placed : kPlaced) {
+            if (name != placed.name) {
+                continue;
+            }
+            const double leftDb = Decibels(MeanPower(Filtered(left.samples, kMixerRate, Band::Speech)));
+            const double rightDb = Decibels(MeanPower(Filtered(right.samples, kMixerRate, Band::Speech)));
+            if (placed.leftOverRightDb > 0) {
+                EXPECT_GE(leftDb - rightDb, placed.leftOverRightDb) << name;
+            } else {
+                EXPECT_LE(leftDb - rightDb, placed.leftOverRightDb) << name;
+            }
+        }
+    }
+    EXPECT_GE(beds, 10);
     fs::remove(out);
 }
 

@@ -53,7 +53,7 @@ struct Biquad {
 
 } // namespace
 
-bool ReadWav(const std::string& path, Mono& out) {
+bool ReadWav(const std::string& path, Mono& out, Ear ear) {
     std::ifstream file(path, std::ios::binary);
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
@@ -77,12 +77,14 @@ bool ReadWav(const std::string& path, Mono& out) {
             const size_t bytes = std::min<size_t>(size, data.size() - body);
             const size_t frames = bytes / (2 * channels);
             out.samples.resize(frames);
+            const int first = ear == Ear::Right && channels == 2 ? 1 : 0;
+            const int count = ear == Ear::Both ? channels : 1;
             for (size_t i = 0; i < frames; ++i) {
                 float sum = 0;
-                for (int c = 0; c < channels; ++c) {
+                for (int c = first; c < first + count; ++c) {
                     sum += static_cast<int16_t>(Le16(&data[body + 2 * (i * channels + c)])) / 32768.0f;
                 }
-                out.samples[i] = sum / channels;
+                out.samples[i] = sum / count;
             }
             return true;
         }

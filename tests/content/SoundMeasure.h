@@ -16,8 +16,11 @@ struct Mono {
     std::vector<float> samples;
 };
 
+// Which ear to read from a stereo file: both mixed, or one (a mono file gives its one channel).
+enum class Ear { Both, Left, Right };
+
 // Reads a 16-bit PCM WAV file (mono or stereo); false for anything else.
-bool ReadWav(const std::string& path, Mono& out);
+bool ReadWav(const std::string& path, Mono& out, Ear ear = Ear::Both);
 
 // The speech band, or what lies above 14 kHz (where a 22,050 Hz sound has only mirror images).
 enum class Band { Speech, Images };

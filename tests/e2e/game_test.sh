@@ -124,7 +124,10 @@ listening)
     e2e_wait_heard speech Volume_screen/menu/1
     e2e_wait_heard speech Volume_screen/menu/test_sound_speech
     e2e_press Down speech Volume_screen/menu/ducking
+    e2e_wait_heard speech Volume_screen/menu/4
+    e2e_key Left
     e2e_wait_heard speech Volume_screen/menu/3
+    e2e_wait_heard speech Volume_screen/menu/test_sound_speech
     e2e_key Left
     e2e_wait_heard speech Volume_screen/menu/2
     e2e_wait_heard speech Volume_screen/menu/test_sound_speech

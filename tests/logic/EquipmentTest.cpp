@@ -125,13 +125,15 @@ TEST_F(CharacterObjectsTest, ObjectStates) {
     ASSERT_NE(lamp, nullptr);
 
     EXPECT_EQ(lamp->Description(), ID(u"lamp_dark"));
-    EXPECT_EQ(lamp->StateSound(), ID(u"click_on"));
     EXPECT_FALSE(lamp->Deactivate());
+    EXPECT_FALSE(lamp->ChangeSound(false).IsValid()) << "no change, nothing to hear";
     EXPECT_TRUE(lamp->Activate());
+    EXPECT_EQ(lamp->ChangeSound(false), ID(u"click_on")) << "lit: the sound of lighting";
     EXPECT_FALSE(lamp->Activate());
+    EXPECT_FALSE(lamp->ChangeSound(true).IsValid());
     EXPECT_EQ(lamp->Description(), ID(u"lamp_lit"));
-    EXPECT_EQ(lamp->StateSound(), ID(u"click_off"));
     EXPECT_TRUE(lamp->Deactivate());
+    EXPECT_EQ(lamp->ChangeSound(true), ID(u"click_off")) << "put out: the sound of putting out";
 
     CharacterObjectGroup* tools = manager.FindGroup(ID(u"g2"));
     CharacterObject* rope = tools->FindObject(ID(u"o1"));

@@ -166,11 +166,16 @@ const StoredCase kStored[] = {
       {"1/settings/keyboard/mapKey", 99}},
      1,
      {{&Profile::leftKey, 27}, {&Profile::helpKey, 42}, {&Profile::eqKey, 68}, {&Profile::mapKey, 99}}},
-    {"OldFileWithoutListeningSettings", {}, 1, {{&Profile::speechRate, 0}, {&Profile::ducking, 3}}},
+    {"OldFileWithoutListeningSettings",
+     {},
+     1,
+     {{&Profile::speechRate, 0}, {&Profile::ducking, Profile::kDefaultDucking}}},
     {"ListeningSettingsOutOfRange",
      {{"2/settings/sound/speechRate", 11}, {"2/settings/sound/ducking", -1}},
      2,
-     {{&Profile::speechRate, 0}, {&Profile::ducking, 3}}},
+     {{&Profile::speechRate, 0}, {&Profile::ducking, Profile::kDefaultDucking}}},
+    // A depth stored under an older default is the player's: a new default does not replace it.
+    {"StoredDuckingKeptWhateverTheDefault", {{"1/settings/sound/ducking", 3}}, 1, {{&Profile::ducking, 3}}},
     {"ListeningSettingsKept",
      {{"3/settings/sound/speechRate", 10}, {"3/settings/sound/ducking", 0}},
      3,
@@ -246,23 +251,26 @@ TEST_F(ProfilesTest, AnOldFileIsWrittenWithTheListeningSettingsAndTheyPlay) {
     ASSERT_EQ(Read(File()).find("speechRate"), std::string::npos);
     Load();
     EXPECT_EQ(rig.player.GetSpeechRate(), 0);
-    EXPECT_EQ(rig.player.GetDucking(), 3);
+    EXPECT_EQ(rig.player.GetDucking(), Profile::kDefaultDucking);
     EXPECT_TRUE(rig.profiles.IncreaseVolume(Volume::SpeechRate));
     EXPECT_TRUE(rig.profiles.IncreaseVolume(Volume::SpeechRate));
     EXPECT_TRUE(rig.profiles.DecreaseVolume(Volume::Ducking));
+    EXPECT_TRUE(rig.profiles.DecreaseVolume(Volume::Ducking));
     rig.profiles.ApplyVolumes();
     EXPECT_EQ(rig.player.GetSpeechRate(), 2);
-    EXPECT_EQ(rig.player.GetDucking(), 2);
+    const int lowered = Profile::kDefaultDucking - 2;
+    EXPECT_EQ(rig.player.GetDucking(), lowered);
     ASSERT_TRUE(rig.profiles.SaveAll());
 
     const std::string text = Read(File());
     EXPECT_NE(text.find("<key name=\"speechRate\" type=\"int\">2</key>"), std::string::npos);
-    EXPECT_NE(text.find("<key name=\"ducking\" type=\"int\">2</key>"), std::string::npos);
+    EXPECT_NE(text.find("<key name=\"ducking\" type=\"int\">" + std::to_string(lowered) + "</key>"),
+              std::string::npos);
     NextRun next(rig);
     EXPECT_EQ(next.profiles.All()[0].speechRate, 2);
-    EXPECT_EQ(next.profiles.All()[0].ducking, 2);
+    EXPECT_EQ(next.profiles.All()[0].ducking, lowered);
     EXPECT_EQ(next.profiles.All()[1].speechRate, 0);
-    EXPECT_EQ(next.profiles.All()[1].ducking, 3);
+    EXPECT_EQ(next.profiles.All()[1].ducking, Profile::kDefaultDucking);
     EXPECT_EQ(rig.player.GetSpeechRate(), 2); // the next run's store applied the same values
 }
 

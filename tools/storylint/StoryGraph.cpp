@@ -57,6 +57,7 @@ void StoryLint::CheckStory() {
         CheckSound(At(listFile, Where(scene, "music")), element, music, Text(scene, "music"), "music");
         CheckSound(At(listFile, Where(scene, "ambient")), element, ambient, Text(scene, "ambient"),
                    "ambient");
+        CheckPicture(At(listFile, Where(scene, "picture")), element, Text(scene, "picture"));
         std::set<std::string> localIds;
         CheckMap(listFile, Child(scene, "map"), sceneLocations[Text(scene, "name")], localIds);
         for (Kiln::XmlNode* plotName : Children(Child(scene, "plot_node_list"), "plot_node_id")) {
@@ -96,11 +97,13 @@ void StoryLint::LoadPlot(const std::string& sceneId, const std::string& file,
     }
     CheckSound(At(file, Where(plotNode, "music")), element, music, Text(plotNode, "music"), "music");
     CheckSound(At(file, Where(plotNode, "ambient")), element, ambient, Text(plotNode, "ambient"), "ambient");
+    CheckPicture(At(file, Where(plotNode, "picture")), element, Text(plotNode, "picture"));
 
     // What a step plays; true when it has a dialog to speak.
     auto checkPlayable = [&](const std::string& at, Kiln::XmlNode* node) {
         CheckSound(At(file, Where(node, "music")), at, music, Text(node, "music"), "music");
         CheckSound(At(file, Where(node, "ambient")), at, ambient, Text(node, "ambient"), "ambient");
+        CheckPicture(At(file, Where(node, "picture")), at, Text(node, "picture"));
         bool speaks = false;
         for (Kiln::XmlNode* weighted : Children(Child(node, "weighted_dialog_list"), "weighted_dialog")) {
             CheckDialog(At(file, Where(weighted, "dialog")), at, Text(weighted, "dialog"));

@@ -440,9 +440,10 @@ bool StoryWalk::UseObject(const WalkStep& step) {
     } else {
         // As the item screen does: nothing can be added or removed while the script runs.
         equipment.BeginItemAction();
+        const bool wasActive = object->IsActive();
         story.ag.RunScript(script);
         player.StopUiSpeech();
-        player.QueueObjectSound(object->StateSound());
+        player.QueueObjectSound(object->ChangeSound(wasActive));
         int durationMs = 0;
         player.QueueDialog(object->Description(), durationMs);
         equipment.EndItemAction();

@@ -3,6 +3,8 @@
 #include "Dirs.h"
 #include "kiln/input/KeyCodes.h"
 #include "logic/CharacterObjectManager.h"
+#include "sound/Sound.h"
+#include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
 #include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
@@ -33,9 +35,16 @@ ItemScreenContent& ItemScreen::GetContent() const {
     return static_cast<ItemScreenContent&>(*content);
 }
 
+void ItemScreen::StartSounds(bool speakTitle) {
+    spokenGroupTitle = speakTitle ? groupTitle : Logic::ID();
+    // The content speaks the group's name ahead of the current object.
+    UniversalScreen::StartSounds(speakTitle && !groupTitle.IsValid());
+}
+
 void ItemScreen::OnLeave() {
     UniversalScreen::OnLeave();
     currentGroup = Logic::ID();
+    groupTitle = Logic::ID();
 }
 
 bool ItemScreen::HandleScreenKey(int key, int& targetState) {
@@ -48,10 +57,16 @@ bool ItemScreen::HandleScreenKey(int key, int& targetState) {
 
 void ItemScreen::SetGroup(const Logic::ID& groupId) {
     currentGroup = groupId;
+    groupTitle = Logic::ID();
     const Logic::CharacterObjectGroup* group = story.characterObjects.FindGroup(groupId);
     Kiln::WideString name;
     if (group && title && manager.GetSoundPlayer().GetDialogText(group->ListDescription(), name)) {
         title->SetText(name);
+        groupTitle = group->ListDescription();
+    } else if (title) {
+        // Without a group name the bar shows the screen's own label, as it is spoken.
+        const Sound::UiSound* label = manager.GetCatalogue().FindUiLabel(titleLabel);
+        title->SetText(label ? label->name : Kiln::WideString());
     }
 }
 

@@ -29,15 +29,23 @@ public:
     // KEY_GAMING_A continues the game.
     bool HandleScreenKey(int key, int& targetState) override;
 
+    // With a group name in the title bar, that name is spoken as the title instead of the
+    // screen's label, so that what is heard is what is shown.
+    void StartSounds(bool speakTitle) override;
+
     // The group shown on the next entry; its name (the text of its name dialog) goes into the
     // title bar when the group and the dialog exist.
     void SetGroup(const Logic::ID& groupId);
     const Logic::ID& CurrentGroup() const { return currentGroup; }
+    // The name dialog to speak as the title on this entry; empty when the label was spoken.
+    const Logic::ID& SpokenGroupTitle() const { return spokenGroupTitle; }
     ItemScreenContent& GetContent() const;
 
 private:
     EquipmentStory story;
     Logic::ID currentGroup;
+    Logic::ID groupTitle;       // the name dialog shown in the title bar; empty for the label
+    Logic::ID spokenGroupTitle; // groupTitle when this entry speaks the title, else empty
 };
 
 } // namespace Echowood::UI

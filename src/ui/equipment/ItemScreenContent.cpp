@@ -93,6 +93,10 @@ void ItemScreenContent::OnEnter() {
     RefreshDescription();
     RefreshTitle();
     UpdateLeftHotkey();
+    if (itemScreen.SpokenGroupTitle().IsValid()) {
+        int durationMs = 0;
+        manager.GetSoundPlayer().QueueDialog(itemScreen.SpokenGroupTitle(), durationMs);
+    }
     SpeakCurrent(false);
 }
 
@@ -156,7 +160,8 @@ void ItemScreenContent::Use() {
     equipment.BeginItemAction();
     Logic::CharacterObject* object = CurrentObject();
     if (object) {
-        if (object->HasDeactivationScript() && object->IsActive()) {
+        const bool wasActive = object->IsActive();
+        if (object->HasDeactivationScript() && wasActive) {
             story.ag.RunScript(object->DeactivationScript());
         } else if (object->HasActivationScript() && !object->IsActive()) {
             story.ag.RunScript(object->ActivationScript());
@@ -165,8 +170,8 @@ void ItemScreenContent::Use() {
         RefreshDescription();
         Sound::SoundPlayer& player = manager.GetSoundPlayer();
         player.StopUiSpeech();
-        // Read after the script: the sound of the change the object now offers.
-        player.QueueObjectSound(object->StateSound());
+        // Read after the script, which decides whether the object changed at all.
+        player.QueueObjectSound(object->ChangeSound(wasActive));
         int durationMs = 0;
         player.QueueDialog(object->Description(), durationMs);
         objectUsed = true;

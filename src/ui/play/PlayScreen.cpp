@@ -10,11 +10,20 @@
 
 namespace Echowood::UI {
 
+namespace {
+
+// Shown where the story gives the place no picture of its own.
+Kiln::NarrowString OwnBackground() {
+    return RES_ROOT + "res/images/backgrounds/background_d.png";
+}
+
+} // namespace
+
 PlayScreen::PlayScreen(UIManager& owner) : UniversalScreen(owner), playManager(owner.GetPlayManager()) {
     titleLabel = InterfaceLabel(u"Play_screen/title");
     helpLabel = InterfaceLabel(u"Help/PlayScreen");
     keepsMusic = true;
-    SetBackground(RES_ROOT + "res/images/backgrounds/background_d.png");
+    SetBackground(OwnBackground());
     SetLogo(RES_ROOT + "res/images/backgrounds/logo_b.png");
     UiFonts& fonts = owner.GetFonts();
     title = std::make_unique<PlayScreenPaneTitle>(fonts.Colour(UiFonts::TITLE_B_COLOUR),
@@ -69,6 +78,14 @@ void PlayScreen::Update(float seconds) {
     UniversalScreen::Update(seconds);
     if (!paused) {
         playManager.Tick();
+    }
+}
+
+void PlayScreen::SetPlacePicture(const Kiln::NarrowString& picture) {
+    const Kiln::NarrowString wanted = picture.empty() ? OwnBackground() : picture;
+    // Most steps stay in the same place: the picture is read again only when it changes.
+    if (wanted != background.File()) {
+        background.Load(wanted);
     }
 }
 

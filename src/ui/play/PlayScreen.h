@@ -41,6 +41,8 @@ public:
     void ShowInteractionsPane() override;
     void RequestResume() override { resumeRequested = true; }
     void SetSpeakTitleOnEnter(bool speak) override { speakTitleOnEnter = speak; }
+    // The background becomes the place's picture, or the screen's own for none.
+    void SetPlacePicture(const Kiln::NarrowString& picture) override;
 
     // The story stops advancing until the screen is entered again.
     void Pause() { paused = true; }

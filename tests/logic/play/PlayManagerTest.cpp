@@ -58,6 +58,11 @@ struct Views : Echowood::Logic::LogView,
     void ShowInteractionsPane() override {}
     void RequestResume() override {}
     void SetSpeakTitleOnEnter(bool speak) override { speakTitle = speak; }
+    void SetPlacePicture(const Kiln::NarrowString& picture) override {
+        if (pictures.empty() || pictures.back() != picture) {
+            pictures.push_back(picture);
+        }
+    }
     void SetEnding(const Kiln::NarrowString& picture, bool tryAgain) override {
         ending = picture + (tryAgain ? "+" : "");
     }
@@ -65,6 +70,7 @@ struct Views : Echowood::Logic::LogView,
     std::vector<std::string> logText;
     std::string title;
     std::vector<std::string> journeys;
+    std::vector<std::string> pictures; // each change of the place's picture
     float progress = 0;
     bool mapShown = false;
     bool speakTitle = true;
@@ -359,6 +365,18 @@ TEST_F(PlayManagerTest, TheEndIsShownWhenTheEndingsDialogStops) {
     }
 }
 
+// The play screen shows the picture of the place: the plot node's own, else its scene's, and
+// none in a scene without one. A backslash in the story file names the same folder.
+TEST_F(PlayManagerTest, EachPlaceShowsItsOwnPicture) {
+    play.NewGame();
+    ASSERT_TRUE(RunToMenu());
+    EXPECT_EQ(views.pictures, std::vector<std::string>{"plot/res/pictures/forest.png"});
+    play.ChooseInteraction(0); // i_walk: the path, then on to the village
+    ASSERT_TRUE(RunUntil([this] { return play.IsGameEnded() && player.IsSpeechQueueEmpty(); }));
+    EXPECT_EQ(views.pictures,
+              (std::vector<std::string>{"plot/res/pictures/forest.png", "plot/res/pictures/path.png", ""}));
+}
+
 TEST_F(PlayManagerTest, ContinueAfterTheEndTriesAgainFromTheLastPlotNode) {
     EXPECT_FALSE(play.IsGameInProgress());
     play.ContinueGame(); // no game and no save: nothing happens
@@ -447,6 +465,21 @@ TEST_F(PlayManagerTest, LoadGameNeedsASave) {
     ASSERT_TRUE(RunToMenu());
     EXPECT_EQ(rig.Count(kLoadDone), static_cast<size_t>(Frames(100)));
     EXPECT_EQ(Offered(), (std::vector<std::string>{"i_walk", "i_listen"}));
+}
+
+// A game loaded from the in-game menu stays in that menu, over the story's beds: they must be the
+// loaded place's at once, not those of the place the player left.
+TEST_F(PlayManagerTest, ALoadedGameStartsItsPlacesBedsAtOnce) {
+    play.NewGame();
+    ASSERT_TRUE(RunToMenu());
+    ASSERT_TRUE(play.SaveGame());
+    play.ChooseInteraction(0); // i_walk: the path, then on to the village in the other scene
+    ASSERT_TRUE(RunUntil([this] { return player.Ambient() == Id("a_village"); }));
+    ASSERT_EQ(player.PlayingMusic(), Id("m_village"));
+
+    ASSERT_TRUE(play.LoadGame());
+    EXPECT_EQ(player.Ambient(), Id("a_forest")) << "before the story is ticked again";
+    EXPECT_EQ(player.PlayingMusic(), Id("m_forest"));
 }
 
 // A save that cannot be read changes nothing of the game in progress: the player hears that it

@@ -258,8 +258,9 @@ TEST_F(EquipmentTest, BackFromAGroupKeepsTheSelectionWithoutUnfolding) {
     EXPECT_EQ(Items().CurrentGroup(), ID(u"g_tools"));
     EXPECT_EQ(Items().Title()->Text(), u"Text of d_tools");
     EXPECT_EQ(ItemContent().ObjectTitle().Text(), u"Text of d_lamp");
-    EXPECT_EQ(Heard(), (Strings{"ui ui_sfx/ding_enter", "speech Item_Screen/title", "speech d_lamp",
-                                "speech d_lamp_desc"}));
+    // The title is heard as it is shown: the group's name in place of the screen's label.
+    EXPECT_EQ(Heard(),
+              (Strings{"ui ui_sfx/ding_enter", "speech d_tools", "speech d_lamp", "speech d_lamp_desc"}));
 
     Press(Kiln::KEY_ESCAPE);
     ASSERT_TRUE(
@@ -356,8 +357,8 @@ TEST_F(EquipmentTest, UsingAnObjectRunsItsScriptAndSpeaksItsNewState) {
     EXPECT_TRUE(lamp->IsActive());
     EXPECT_EQ(Items().Hotkeys()->Hotkey(PaneHotkeys::kLeft), PaneHotkeys::Deactivate);
     EXPECT_EQ(ItemContent().Strip().PictureAt(0).OverlayFile(), ItemScreenContent::BigMask());
-    // The sound of what using it would now do, then what it is like now.
-    EXPECT_EQ(Heard(), (Strings{"speech s_lamp_off", "speech d_lamp_lit"}));
+    // The sound of lighting it, then what it is like now.
+    EXPECT_EQ(Heard(), (Strings{"speech s_lamp_on", "speech d_lamp_lit"}));
     EXPECT_FALSE(Held().IsScriptLocked());
     ASSERT_EQ(ItemContent().Description().PageCount(), 1);
     EXPECT_EQ(ItemContent().Description().Entries(), (std::vector<Kiln::WideString>{u"Text of d_lamp_lit"}));
@@ -367,7 +368,8 @@ TEST_F(EquipmentTest, UsingAnObjectRunsItsScriptAndSpeaksItsNewState) {
     EXPECT_FALSE(lamp->IsActive());
     EXPECT_EQ(Items().Hotkeys()->Hotkey(PaneHotkeys::kLeft), PaneHotkeys::Activate);
     EXPECT_EQ(ItemContent().Strip().PictureAt(0).OverlayFile(), "");
-    EXPECT_EQ(Heard(), (Strings{"speech s_lamp_on", "speech d_lamp_desc"}));
+    // The sound of putting it out.
+    EXPECT_EQ(Heard(), (Strings{"speech s_lamp_off", "speech d_lamp_desc"}));
 
     // Back at the play screen the story is asked to offer its choices again.
     EXPECT_EQ(resume.requests, 0);

@@ -94,8 +94,9 @@ TEST_F(VolumeScreenTest, TheSpeechRateAndTheDuckingAreSetLikeTheVolumesAndHeardI
     EXPECT_EQ(rig.player.SpeechVolume(), 9);
 
     rig.Press(Kiln::KEY_DOWN);
-    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/ducking", "Volume_screen/menu/3",
+    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/ducking", "Volume_screen/menu/4",
                                      "Volume_screen/menu/test_sound_speech"}));
+    rig.Press(Kiln::KEY_LEFT);
     rig.Press(Kiln::KEY_LEFT);
     EXPECT_EQ(rig.player.GetDucking(), 2);
     EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/ducking", "Volume_screen/menu/2",
