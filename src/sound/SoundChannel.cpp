@@ -76,20 +76,25 @@ void SoundChannel::PlaySource() {
     if (!source || !mixer) {
         return;
     }
-    channel = mixer->Play(source);
+    // Added paused and set up before it plays: once playing, a sound shorter than a pass can be
+    // mixed to its end and dropped by the output's thread before this thread looks again (a fast
+    // output does so at once), and a channel gone by then has simply finished. Only the game
+    // removes a paused channel, so the one just added is there to be set up.
+    channel = mixer->Add(source, false);
     Kiln::SmartPtr<Kiln::AudioChannel> live = mixer->Acquire(channel);
-    if (live) {
-        if (fadeInTime > 0) {
-            Kiln::SmartPtr<Kiln::EffectFadeIn> fade =
-                Kiln::MakeShared<Kiln::EffectFadeIn>(mixer->GetFormat(), FixedSeconds(fadeInTime));
-            fadeInEffect = fade.Get();
-            live->AddEffect(fade);
-        }
-        live->SetLoop(loop);
-    } else {
+    if (!live) {
         Log(LogLevel::Error, "SOUND ERROR Invalid sound source " + name);
+        return;
     }
+    if (fadeInTime > 0) {
+        Kiln::SmartPtr<Kiln::EffectFadeIn> fade =
+            Kiln::MakeShared<Kiln::EffectFadeIn>(mixer->GetFormat(), FixedSeconds(fadeInTime));
+        fadeInEffect = fade.Get();
+        live->AddEffect(fade);
+    }
+    live->SetLoop(loop);
     ApplyVolume();
+    live->SetPaused(false);
 }
 
 void SoundChannel::Stop() {
