@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiln/graphics/Geometry.h"
+#include "logic/ID.h"
 #include "textformat/Registry.h"
 #include "textformat/TextFormatFile.h"
 #include "ui/FlowObserver.h"
@@ -98,6 +99,10 @@ public:
     void MarkTouchConsumed() { touchConsumed = true; }
     // Deletes every screen and writes the automatic save.
     void Shutdown();
+    // Says the label `notice` (a failure the player caused, such as profiles that could not be
+    // written): at once, or, while a change of screen is under way, after the next screen's
+    // title and first item, which would otherwise cut it off.
+    void SayNotice(const Logic::ID& notice);
 
     // For screen builders: `screen` becomes number `screenNumber`, replacing any before it.
     void AddScreen(int screenNumber, std::unique_ptr<UniversalScreen> screen);
@@ -168,6 +173,8 @@ private:
     bool skipFirstLift = false;
     std::vector<float> splashTimes;
     bool touchConsumed = false;
+    bool switchingScreens = false;  // between the old screen's OnLeave and the new one's OnEnter
+    std::vector<Logic::ID> notices; // waiting for the next screen to be entered
     bool splashCleanupArmed = false;
     int splashCleanupCountdown = 1; // once per run
 

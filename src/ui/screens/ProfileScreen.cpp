@@ -30,7 +30,9 @@ public:
         const int index = menu->SelectedIndex();
         if (key == Kiln::KEY_SELECT && menu->SelectedAction() == AppState::kMainMenu &&
             index < Profiles::kCount) {
-            manager.GetProfiles().SetActive(index);
+            if (!manager.GetProfiles().SetActive(index)) {
+                manager.SayNotice(UiSounds::kProfilesNotSaved);
+            }
         }
         int target = UniversalScreen::kNoBack;
         if (screen.HandleBackAndHelp(key, target) && target != UniversalScreen::kNoBack) {
