@@ -38,8 +38,9 @@ PakMount::LoadResult PakMount::Load(const NarrowString& path) {
     directory.clear();
     readStates.clear();
     names.assign(1, 0);
+    // What the container check found explains a list that cannot be read better than that.
     const auto unusable = [this](const char* reason) {
-        damage = reason;
+        damage = archive.Damage().empty() ? NarrowString(reason) : archive.Damage();
         return LoadResult::Unusable;
     };
     if (!archive.Open(path)) {
