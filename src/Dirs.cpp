@@ -159,11 +159,12 @@ void Dirs::MountContent(const NarrowString& dataFolder, ContentSource source,
             }
             continue;
         }
+        // An author's tools walk whatever part of the content there is; the game needs all of it.
         NarrowString folder = archive.substr(0, archive.size() - 4);
-        if (source == ContentSource::ArchivesOrFolders && IsDirectory(folder)) {
-            Kiln::Vfs::MountNative(folder + "/", mountPoint, 0);
-        } else {
+        if (source == ContentSource::Archives) {
             Log(LogLevel::Error, "FILE ERROR Archive is missing or cannot be opened: (" + archive + ")");
+        } else if (IsDirectory(folder)) {
+            Kiln::Vfs::MountNative(folder + "/", mountPoint, 0);
         }
     }
     Kiln::Vfs::MountNative(userDataFolder.empty() ? UserDataDir() : userDataFolder, USER_ROOT,

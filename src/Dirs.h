@@ -54,10 +54,10 @@ void RemoveStalePartials(const NarrowString& folder);
 void ReportDamagedReads();
 
 // Mounts the content archives of `dataFolder` (the game's is "data/" in the working directory;
-// any other ends with "/"), logging one line for each that is missing (and not replaced by a
-// folder) or damaged, with its path; then the native folder `userDataFolder` (ending with "/") at USER_ROOT
-// with flags 2. The game gives no user data folder and so mounts UserDataDir(); tools that must
-// not touch the player's saves give one of their own.
+// any other ends with "/"), logging one line for each that is damaged, or missing when the
+// archives are all there is, with its path; then the native folder `userDataFolder` (ending with "/") at
+// USER_ROOT with flags 2. The game gives no user data folder and so mounts UserDataDir(); tools that must not
+// touch the player's saves give one of their own.
 void MountContent(const NarrowString& dataFolder = "data/", ContentSource source = ContentSource::Archives,
                   const NarrowString& userDataFolder = NarrowString());
 

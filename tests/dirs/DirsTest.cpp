@@ -171,8 +171,7 @@ TEST(Dirs, AUserDataFolderIsClaimedByOneProcessAtATime) {
     }
 }
 
-// Every archive of the table that is missing or damaged is named once, by its path; an author's
-// folder in place of an archive is no loss.
+// Every archive of the table that is missing or damaged is named once, by its path.
 TEST(Dirs, MountContentNamesEachMissingOrDamagedArchive) {
     DataHome home;
     const std::string data = (home.path / "game/data").string() + "/";
@@ -205,13 +204,14 @@ TEST(Dirs, MountContentNamesEachMissingOrDamagedArchive) {
     EXPECT_EQ(count("FILE ERROR Archive is damaged, its header is damaged: (" + data + "plot/sfx.pak)\n"), 1u)
         << log;
 
-    // An author's folders: only the archives with no folder in their place are missing.
+    // An author's tools walk what there is: folders stand in for archives, and what is missing
+    // is said where it is read.
     fs::remove("errors.log");
     Kiln::Vfs::Init();
     Dirs::MountContent(data, Dirs::ContentSource::ArchivesOrFolders);
     const std::string authored = ReadLogFile();
-    EXPECT_EQ(authored.find("(" + data + "res/res.pak)"), std::string::npos) << authored;
-    EXPECT_NE(authored.find("(" + data + "res/sfx.pak)"), std::string::npos) << authored;
+    EXPECT_EQ(authored.find("missing"), std::string::npos) << authored;
+    EXPECT_NE(authored.find("(" + data + "plot/sfx.pak)"), std::string::npos) << authored;
     Kiln::Vfs::Shutdown();
     Kiln::SetLogEcho(true);
 }
