@@ -3,7 +3,9 @@
 #include "Log.h"
 #include "kiln/vfs/NativeMount.h"
 #include "kiln/vfs/PakMount.h"
+#include "kiln/vfs/PosixFile.h"
 #include "kiln/vfs/Vfs.h"
+#include "kiln/vfs/VfsStaticData.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -124,19 +126,45 @@ bool Dirs::ClaimUserData(const NarrowString& folder) {
     return true;
 }
 
+void Dirs::RemoveStalePartials(const NarrowString& folder) {
+    for (const char* inside : {"saves/", "profiles/"}) {
+        for (const NarrowString& path : Kiln::PosixFile::RemoveStalePartials(folder + inside)) {
+            Log(LogLevel::Warning,
+                "FILE ERROR Removed a partial file that a write cut short left behind: (" + path + ")");
+        }
+    }
+}
+
+void Dirs::ReportDamagedReads() {
+    Kiln::SmartPtr<Kiln::VfsStaticData> mounts = Kiln::Vfs::StaticData();
+    for (Kiln::VfsMount* mount = mounts ? mounts->head.Get() : nullptr; mount; mount = mount->next.Get()) {
+        if (auto* archive = dynamic_cast<Kiln::PakMount*>(mount)) {
+            for (const NarrowString& file : archive->TakeDamagedFiles()) {
+                Log(LogLevel::Error, "FILE ERROR Archive is damaged, a block of it cannot be read: (" +
+                                         archive->ArchivePath() + ": " + file + ")");
+            }
+        }
+    }
+}
+
 void Dirs::MountContent(const NarrowString& dataFolder, ContentSource source,
                         const NarrowString& userDataFolder) {
     for (const ContentArchive& content : kContentArchives) {
         NarrowString archive = dataFolder + content.archive;
         NarrowString mountPoint = content.root + content.folder;
-        if (Kiln::Vfs::MountPak(archive, mountPoint, 0)) {
+        if (Kiln::SmartPtr<Kiln::PakMount> mount = Kiln::Vfs::MountPak(archive, mountPoint, 0)) {
+            if (!mount->Damage().empty()) {
+                Log(LogLevel::Error,
+                    "FILE ERROR Archive is damaged, " + mount->Damage() + ": (" + archive + ")");
+            }
             continue;
         }
-        if (source == ContentSource::ArchivesOrFolders) {
-            NarrowString folder = archive.substr(0, archive.size() - 4);
-            if (IsDirectory(folder)) {
-                Kiln::Vfs::MountNative(folder + "/", mountPoint, 0);
-            }
+        // An author's tools walk whatever part of the content there is; the game needs all of it.
+        NarrowString folder = archive.substr(0, archive.size() - 4);
+        if (source == ContentSource::Archives) {
+            Log(LogLevel::Error, "FILE ERROR Archive is missing or cannot be opened: (" + archive + ")");
+        } else if (IsDirectory(folder)) {
+            Kiln::Vfs::MountNative(folder + "/", mountPoint, 0);
         }
     }
     Kiln::Vfs::MountNative(userDataFolder.empty() ? UserDataDir() : userDataFolder, USER_ROOT,

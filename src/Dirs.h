@@ -43,10 +43,21 @@ NarrowString UserDataDir();
 // process ends in any way, so a crashed copy never leaves the folder claimed.
 bool ClaimUserData(const NarrowString& folder);
 
+// Removes the partial files that writes cut short by a kill or a crash left in the "saves" and
+// "profiles" folders of `folder` (ending with "/"), logging each. Those of processes that still
+// run are left alone.
+void RemoveStalePartials(const NarrowString& folder);
+
+// Logs each file of a mounted archive whose reads met a damaged block since the last call, once
+// per file, with the archive's path and the file's name. The reads may happen on the audio
+// thread, which never logs: the game calls this once a frame.
+void ReportDamagedReads();
+
 // Mounts the content archives of `dataFolder` (the game's is "data/" in the working directory;
-// any other ends with "/"), then the native folder `userDataFolder` (ending with "/") at USER_ROOT
-// with flags 2. The game gives no user data folder and so mounts UserDataDir(); tools that must
-// not touch the player's saves give one of their own.
+// any other ends with "/"), logging one line for each that is damaged, or missing when the
+// archives are all there is, with its path; then the native folder `userDataFolder` (ending with "/") at
+// USER_ROOT with flags 2. The game gives no user data folder and so mounts UserDataDir(); tools that must not
+// touch the player's saves give one of their own.
 void MountContent(const NarrowString& dataFolder = "data/", ContentSource source = ContentSource::Archives,
                   const NarrowString& userDataFolder = NarrowString());
 

@@ -3,7 +3,12 @@
 //   --sound-trace FILE   appends a line to FILE for every sound started, screen entered and
 //                        state taken (seconds, kind, identifier, text; see sound/SoundTrace.h)
 //   --seed N             draws the story's weighted choices as on every other run with N
+//
+// A second copy of the game on the same user data folder says so and ends with kExitInUse before
+// it opens a window or writes anything there.
 
+#include "Dirs.h"
+#include "Log.h"
 #include "game/Echowood.h"
 #include "kiln/app/EntryPoint.h"
 #include "kiln/core/Log.h"
@@ -13,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kExitInUse = 3; // 2 is the engine's: no window could be opened
 
 Echowood::Echowood::Options& GameOptions() {
     static Echowood::Echowood::Options options;
@@ -36,6 +43,18 @@ Kiln::SmartPtr<Kiln::SdlApplication> CreateApplication() {
 }
 
 int main(int argc, char** argv) {
+    // Claimed first, so that a second copy writes nothing there (not even its log when the
+    // working directory refuses it), and leaves the first copy's log as it is.
+    const Kiln::NarrowString userData = Echowood::Dirs::UserDataDir();
+    if (!Echowood::Dirs::ClaimUserData(userData)) {
+        Kiln::SetLogAppend(true);
+        Echowood::Log(Echowood::LogLevel::Error, "FILE ERROR The user data folder " + userData +
+                                                     " is in use by another copy of the game; this copy "
+                                                     "ends without writing to it");
+        return kExitInUse;
+    }
+    Kiln::SetLogFallbackFolder(userData);
+    Echowood::Dirs::RemoveStalePartials(userData);
     // The game's own options are taken out; the engine reads the rest.
     std::vector<char*> engineArguments{argv[0]};
     for (int i = 1; i < argc; ++i) {

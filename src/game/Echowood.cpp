@@ -79,12 +79,6 @@ void Echowood::OnStart() {
     globals->assets = Kiln::MakeShared<Kiln::AssetDict>();
     Kiln::Vfs::Init();
     globals->registry = Kiln::MakeShared<Kiln::Registry>(*this);
-    const Kiln::NarrowString userData = Dirs::UserDataDir();
-    if (!Dirs::ClaimUserData(userData)) {
-        Log(LogLevel::Warning, "FILE ERROR The user data folder " + userData +
-                                   " is in use by another copy of the game; its saves and profiles may be "
-                                   "written over");
-    }
     Dirs::MountContent();
     OpenSoundTrace();
 }
@@ -146,6 +140,13 @@ void Echowood::OnQuit() {
     Log(LogLevel::Info, "Application quit");
 }
 
+void Echowood::OnDisplayLost() {
+    // The screens stay: taking them down would free what they drew on the display that went.
+    story.savedGames.WriteAutoSave();
+    profiles.SaveAll();
+    Log(LogLevel::Info, "Application quit");
+}
+
 void Echowood::OnKeyDown(int key) {
     uiManager.OnKeyDown(key);
 }
@@ -176,6 +177,7 @@ void Echowood::OnResize(int width, int height) {
 
 void Echowood::Update(int32_t& frameTime) {
     gameTime += frameTime;
+    Dirs::ReportDamagedReads();
     switch (loadState) {
     case 0:
         return; // the first frame only draws

@@ -41,6 +41,8 @@ public:
     void OnStart() override;
     // Shuts the interface down (writing the automatic save), then writes the profiles.
     void OnQuit() override;
+    // Writes the automatic save and the profiles, as a quit does, without the screens.
+    void OnDisplayLost() override;
     void OnKeyDown(int key) override;
     void OnKeyUp(int key) override;
     void OnMouseDown(int x, int y) override;

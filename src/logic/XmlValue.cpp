@@ -14,6 +14,11 @@ void Report(bool report, const char* message, const char* name) {
     }
 }
 
+void ReportMalformed(const Kiln::NarrowString& path, const Kiln::XmlError& error) {
+    Log(LogLevel::Error,
+        "XML ERROR Not well-formed: " + path + " line " + std::to_string(error.line) + ": " + error.reason);
+}
+
 } // namespace
 
 Kiln::SmartPtr<Kiln::Xml> LoadXmlDocument(const Kiln::NarrowString& path, bool& malformed) {
@@ -22,8 +27,16 @@ Kiln::SmartPtr<Kiln::Xml> LoadXmlDocument(const Kiln::NarrowString& path, bool& 
     // Line 0: the file did not open at all.
     malformed = !document && error.line > 0;
     if (malformed) {
-        Log(LogLevel::Error, "XML ERROR Not well-formed: " + path + " line " + std::to_string(error.line) +
-                                 ": " + error.reason);
+        ReportMalformed(path, error);
+    }
+    return document;
+}
+
+Kiln::SmartPtr<Kiln::Xml> ParseXmlDocument(const Kiln::NarrowString& path, const Kiln::NarrowString& text) {
+    Kiln::XmlError error;
+    Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Parse(text, &error);
+    if (!document) {
+        ReportMalformed(path, error);
     }
     return document;
 }

@@ -34,6 +34,8 @@ bool GetXmlValue(const Kiln::XmlElement& parent, const char* name, int& value, b
 // reader of the game's XML comes through here, so that this is the one place writing that line.
 Kiln::SmartPtr<Kiln::Xml> LoadXmlDocument(const Kiln::NarrowString& path, bool& malformed);
 Kiln::SmartPtr<Kiln::Xml> LoadXmlDocument(const Kiln::NarrowString& path);
+// The same for a document already read from `path` into `text` (a reader that caps the size).
+Kiln::SmartPtr<Kiln::Xml> ParseXmlDocument(const Kiln::NarrowString& path, const Kiln::NarrowString& text);
 
 // The bool reader with its report; false when the child is missing or its text is neither
 // "true" nor "false".

@@ -92,15 +92,6 @@ void SoundChannel::CrossFadeLooped(const Kiln::NarrowString& path, float seconds
     crossFadeIn = seconds;
 }
 
-Kiln::WeakPtr<Kiln::AudioChannel> SoundChannel::PlayBeside(Kiln::SmartPtr<Kiln::AudioSource> newSource) {
-    Kiln::WeakPtr<Kiln::AudioChannel> added = mixer->Add(std::move(newSource), true);
-    // Still paused, so the mixing thread cannot have dropped it yet.
-    if (Kiln::SmartPtr<Kiln::AudioChannel> live = mixer->Acquire(added)) {
-        live->SetPaused(false);
-    }
-    return added;
-}
-
 void SoundChannel::PlaySource() {
     pending = false;
     const float fadeIn = crossFadeIn > 0 ? crossFadeIn : fadeInTime;
@@ -108,20 +99,26 @@ void SoundChannel::PlaySource() {
     if (!source || !mixer) {
         return;
     }
-    channel = mixer->Acquire(fading) ? PlayBeside(source) : mixer->Play(source);
+    // Added paused and set up before it plays: once playing, a sound shorter than a pass can be
+    // mixed to its end and dropped by the output's thread before this thread looks again (a fast
+    // output does so at once), and a channel gone by then has simply finished. Only the game
+    // removes a paused channel, so the one just added is there to be set up. While a cross-fade
+    // runs, the new file is added beside the one fading out, past the mixer's channel limit.
+    channel = mixer->Add(source, static_cast<bool>(mixer->Acquire(fading)));
     Kiln::SmartPtr<Kiln::AudioChannel> live = mixer->Acquire(channel);
-    if (live) {
-        if (fadeIn > 0) {
-            Kiln::SmartPtr<Kiln::EffectFadeIn> fade =
-                Kiln::MakeShared<Kiln::EffectFadeIn>(mixer->GetFormat(), FixedSeconds(fadeIn));
-            fadeInEffect = fade.Get();
-            live->AddEffect(fade);
-        }
-        live->SetLoop(loop);
-    } else {
+    if (!live) {
         Log(LogLevel::Error, "SOUND ERROR Invalid sound source " + name);
+        return;
     }
+    if (fadeIn > 0) {
+        Kiln::SmartPtr<Kiln::EffectFadeIn> fade =
+            Kiln::MakeShared<Kiln::EffectFadeIn>(mixer->GetFormat(), FixedSeconds(fadeIn));
+        fadeInEffect = fade.Get();
+        live->AddEffect(fade);
+    }
+    live->SetLoop(loop);
     ApplyVolume();
+    live->SetPaused(false);
 }
 
 void SoundChannel::Stop() {

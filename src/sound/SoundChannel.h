@@ -75,9 +75,6 @@ private:
     void ApplyVolume();
     // Whether the mixer still plays this channel's current sound.
     bool IsAlive() const;
-    // Starts `source` beside the file a cross-fade lets go, over the mixer's channel limit: the
-    // two share this channel's place among the game's channels.
-    Kiln::WeakPtr<Kiln::AudioChannel> PlayBeside(Kiln::SmartPtr<Kiln::AudioSource> newSource);
 
     Kiln::SmartPtr<Kiln::Mixer> mixer;
     Kiln::SmartPtr<Kiln::AudioDucking> ducking; // null for channels that never give way

@@ -36,7 +36,9 @@ Kiln::XmlElement OpenList(const Kiln::NarrowString& listPath, const char* rootNa
     document = Logic::LoadXmlDocument(listPath);
     Kiln::XmlElement root(document ? document->Root() : nullptr);
     if (!root.IsValid() || std::strncmp(root.Name(), rootName, kRootNameLength) != 0) {
-        Log(LogLevel::Error, Kiln::NarrowString("PLOT ERROR Error reading sound list: ") + rootName);
+        // Several lists share a root name: the path tells which one it was.
+        Log(LogLevel::Error,
+            Kiln::NarrowString("PLOT ERROR Error reading sound list: ") + rootName + " (" + listPath + ")");
         return Kiln::XmlElement();
     }
     return root;

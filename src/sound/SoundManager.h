@@ -44,7 +44,8 @@ private:
 
 // Reads one list file: for each child of the root named `entryName`, an entry whose path is
 // `folder` + its file. When the file is missing or broken, or its root is not named `rootName`,
-// logs "PLOT ERROR Error reading sound list: " + rootName and leaves `map` as it was.
+// logs "PLOT ERROR Error reading sound list: " + rootName + " (" + the list's path + ")" and leaves
+// `map` as it was.
 void LoadSounds(const Kiln::NarrowString& listPath, std::map<Logic::ID, Sound>& map, const char* rootName,
                 const char* entryName, const Kiln::NarrowString& folder);
 void LoadSounds(const Kiln::NarrowString& listPath, std::map<Logic::ID, UiSound>& map, const char* rootName,

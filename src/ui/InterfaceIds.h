@@ -58,6 +58,7 @@ inline constexpr std::u16string_view kInterfaceLabels[] = {
     u"Profile_screen/menu/profile_3",
     u"Profile_screen/menu/current",
     u"Profile_screen/chosen",
+    u"Profile_screen/save_failed",
     u"NewGame_screen/title",
     u"NewGame_screen/description",
     u"CloseGame_screen/title",

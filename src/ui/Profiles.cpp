@@ -84,6 +84,32 @@ std::string FreeDamagedSuffix(const std::filesystem::path& file) {
     return "";
 }
 
+// The profiles file's document: null when it is missing, not well-formed or too large (each but
+// the first reported).
+Kiln::SmartPtr<Kiln::Xml> ReadProfilesFile(const Kiln::NarrowString& path) {
+    Kiln::SmartPtr<Kiln::File> file = Kiln::Vfs::Open(path);
+    if (!file) {
+        return nullptr;
+    }
+    // Read up to one byte past the limit, so that a larger file (or an endless one) is known
+    // without reading it all.
+    Kiln::NarrowString bytes;
+    char piece[4096];
+    for (size_t got;
+         bytes.size() <= Profiles::kMaxFileBytes && (got = file->Read(piece, sizeof piece)) > 0;) {
+        bytes.append(piece, got);
+    }
+    if (bytes.size() > Profiles::kMaxFileBytes) {
+        Log(LogLevel::Error, "FILE ERROR Profiles file is larger than " +
+                                 std::to_string(Profiles::kMaxFileBytes) +
+                                 " bytes, more than profiles can take: (" + Profiles::kFile + ")");
+        return nullptr;
+    }
+    // Parsed here rather than by the registry, which writes no message: a file that is not
+    // well-formed is reported as every other XML file of the game is.
+    return Logic::ParseXmlDocument(path, bytes);
+}
+
 } // namespace
 
 Profiles::Profiles(Sound::SoundPlayer& player, const Sound::SoundManager& sounds, Logic::PlayManager& play)
@@ -104,9 +130,7 @@ void Profiles::Load(Kiln::Registry& settings) {
     damagedFileInPlace = false;
     const Kiln::NarrowString file = USER_ROOT + kFile;
     const bool exists = Kiln::Vfs::Open(file) != nullptr;
-    // Read here rather than by the registry, which writes no message: a file that is not
-    // well-formed is reported as every other XML file of the game is.
-    Kiln::SmartPtr<Kiln::Xml> document = Logic::LoadXmlDocument(file);
+    Kiln::SmartPtr<Kiln::Xml> document = ReadProfilesFile(file);
     int counter = 0;
     // Only a file of exactly three profiles is taken; any other count gives new ones, so a
     // counter of any size is never walked.
@@ -187,7 +211,13 @@ bool Profiles::SaveAll() {
         WriteProfile(static_cast<int>(i) + 1, profiles[i]);
     }
     registry->SetInt(kRoot + "/counter", static_cast<int>(profiles.size()));
-    return registry->SaveToFile(USER_ROOT + kFile, kRoot);
+    const Kiln::NarrowString path = USER_ROOT + kFile;
+    Kiln::NarrowString error;
+    if (!registry->SaveToFile(path, kRoot, &error)) {
+        Log(LogLevel::Error, "FILE ERROR Profiles could not be written: " + path + ": " + error);
+        return false;
+    }
+    return true;
 }
 
 void Profiles::LoadDefaults() {
@@ -216,9 +246,9 @@ const Profile& Profiles::Bindings() const {
     return active ? *active : kNewProfile;
 }
 
-void Profiles::SetActive(int index) {
+bool Profiles::SetActive(int index) {
     if (index < 0 || index >= static_cast<int>(profiles.size())) {
-        return;
+        return true;
     }
     activeIndex = index;
     ApplyVolumes();
@@ -227,7 +257,7 @@ void Profiles::SetActive(int index) {
         profile.active = 0;
     }
     profiles[static_cast<size_t>(index)].active = 1;
-    SaveAll();
+    return SaveAll();
 }
 
 bool Profiles::IsActive(const Logic::ID& label) const {

@@ -43,6 +43,9 @@ public:
     static constexpr const char* kDamagedSuffix = ".damaged";
     // The numbered names tried after "Profiles.xml.damaged" is taken: ".damaged.1" up to this.
     static constexpr int kMaxDamagedNumber = 99;
+    // A larger file is refused as damaged without being read whole: three profiles take a few
+    // kilobytes, and the parsed tree of a file takes about three times its size.
+    static constexpr size_t kMaxFileBytes = 1 << 20;
 
     // None of the collaborators is used before Load.
     Profiles(Sound::SoundPlayer& soundPlayer, const Sound::SoundManager& catalogue,
@@ -53,8 +56,9 @@ public:
     // profiles; out-of-range values take their fallbacks. Then applies the active volumes.
     void Load(Kiln::Registry& registry);
     // Writes the three profiles to the registry and the "/profiles" subtree to the file; false
-    // when it could not be written, nothing was loaded, or an unreadable file could not be moved
-    // aside and stays in the way.
+    // when it could not be written (logged as "FILE ERROR Profiles could not be written: " with
+    // the path and the reason), nothing was loaded, or an unreadable file could not be moved
+    // aside and stays in the way. The screen where the player caused the write says so.
     bool SaveAll();
     // Three new profiles, named from the catalogue, none active; the first one's settings apply.
     void LoadDefaults();
@@ -68,8 +72,9 @@ public:
     const std::vector<Profile>& All() const { return profiles; }
 
     // Makes profile `index` (0 to 2) the only active one, applies its volumes, forgets the game
-    // in progress and writes the profiles. Ignored outside the range.
-    void SetActive(int index);
+    // in progress and writes the profiles; false when they could not be written (SaveAll).
+    // Ignored outside the range.
+    bool SetActive(int index);
     // Whether the profile at `label`'s position among Labels() is the active one.
     bool IsActive(const Logic::ID& label) const;
     // "Profile_screen/menu/profile_1", "..._2", "..._3".

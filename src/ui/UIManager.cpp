@@ -6,6 +6,7 @@
 #include "kiln/xml/XmlElement.h"
 #include "logic/SavedGames.h"
 #include "logic/XmlValue.h"
+#include "sound/SoundPlayer.h"
 #include "ui/AppState.h"
 #include "ui/SplashScreen.h"
 #include "ui/UniversalScreen.h"
@@ -149,6 +150,7 @@ void UIManager::AdvanceFade(float seconds) {
     // The screen changes in the update in which the veil became opaque, before it starts to
     // lift: even a lift of no time cannot pass the change by.
     if (pendingScreen && switchReady) {
+        switchingScreens = true;
         if (currentScreen) {
             currentScreen->OnLeave();
         }
@@ -158,6 +160,11 @@ void UIManager::AdvanceFade(float seconds) {
             flowObserver->OnScreenEntered(currentScreenNumber, *currentScreen);
         }
         currentScreen->OnEnter();
+        switchingScreens = false;
+        for (const Logic::ID& notice : notices) {
+            soundPlayer.QueueUiLabel(notice);
+        }
+        notices.clear();
     }
     if (fadingIn) {
         if (skipFirstLift) {
@@ -275,7 +282,16 @@ void UIManager::Resize(int width, int height) {
     }
 }
 
+void UIManager::SayNotice(const Logic::ID& notice) {
+    if (pendingScreen || switchingScreens) {
+        notices.push_back(notice);
+    } else {
+        soundPlayer.QueueUiLabel(notice);
+    }
+}
+
 void UIManager::Shutdown() {
+    notices.clear();
     currentScreen = nullptr;
     pendingScreen = nullptr;
     screens.clear();

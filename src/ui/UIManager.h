@@ -105,6 +105,10 @@ public:
     std::vector<Logic::ID> TakeEntryNote() { return std::exchange(entryNote, {}); }
     // Deletes every screen and writes the automatic save.
     void Shutdown();
+    // Says the label `notice` (a failure the player caused, such as profiles that could not be
+    // written): at once, or, while a change of screen is under way, after the next screen's
+    // title and first item, which would otherwise cut it off.
+    void SayNotice(const Logic::ID& notice);
 
     // For screen builders: `screen` becomes number `screenNumber`, replacing any before it.
     void AddScreen(int screenNumber, std::unique_ptr<UniversalScreen> screen);
@@ -176,6 +180,8 @@ private:
     std::vector<float> splashTimes;
     bool touchConsumed = false;
     std::vector<Logic::ID> entryNote; // said by the next screen entered, before its title
+    bool switchingScreens = false;  // between the old screen's OnLeave and the new one's OnEnter
+    std::vector<Logic::ID> notices; // waiting for the next screen to be entered
     bool splashCleanupArmed = false;
     int splashCleanupCountdown = 1; // once per run
 

@@ -15,6 +15,8 @@ inline const Logic::ID kDingBack = InterfaceSound(u"ui_sfx/ding_back");     // w
 inline const Logic::ID kMainTheme = InterfaceSound(u"ui_music/main_theme");
 inline const Logic::ID kSplashTitle = InterfaceLabel(u"Splash_screen/title"); // spoken by the last splash
 inline const Logic::ID kBackLabel = InterfaceLabel(u"Universal_screen/back");
+// Said where the player changed the profiles and they could not be written.
+inline const Logic::ID kProfilesNotSaved = InterfaceLabel(u"Profile_screen/save_failed");
 
 // Shown where a title's or a profile's catalogue entry is missing.
 inline constexpr char16_t kWrongDialogId[] = u"<Wrong dialog ID>";

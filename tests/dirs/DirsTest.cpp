@@ -171,4 +171,96 @@ TEST(Dirs, AUserDataFolderIsClaimedByOneProcessAtATime) {
     }
 }
 
+// Every archive of the table that is missing or damaged is named once, by its path.
+TEST(Dirs, MountContentNamesEachMissingOrDamagedArchive) {
+    DataHome home;
+    const std::string data = (home.path / "game/data").string() + "/";
+    fs::create_directories(data + "plot");
+    fs::create_directories(data + "res/res");
+    std::ofstream(data + "plot/music.pak") << "short";
+    std::ofstream(data + "plot/sfx.pak") << std::string(64, '\x7f');
+    Kiln::SetLogEcho(false);
+    ReadLogFile();
+    fs::remove("errors.log");
+    Kiln::Vfs::Init();
+    Dirs::MountContent(data);
+    const std::string log = ReadLogFile();
+    const auto count = [&log](const std::string& text) {
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_EQ(count("FILE ERROR Archive is missing or cannot be opened: ("), 8u) << log;
+    for (const char* missing : {"plot/plot.pak", "plot/ambient.pak", "res/res.pak"}) {
+        EXPECT_EQ(count("FILE ERROR Archive is missing or cannot be opened: (" + data + missing + ")\n"), 1u)
+            << missing;
+    }
+    EXPECT_EQ(
+        count("FILE ERROR Archive is damaged, it is shorter than its header: (" + data + "plot/music.pak)\n"),
+        1u)
+        << log;
+    EXPECT_EQ(count("FILE ERROR Archive is damaged, its header is damaged: (" + data + "plot/sfx.pak)\n"), 1u)
+        << log;
+
+    // An author's tools walk what there is: folders stand in for archives, and what is missing
+    // is said where it is read.
+    fs::remove("errors.log");
+    Kiln::Vfs::Init();
+    Dirs::MountContent(data, Dirs::ContentSource::ArchivesOrFolders);
+    const std::string authored = ReadLogFile();
+    EXPECT_EQ(authored.find("missing"), std::string::npos) << authored;
+    EXPECT_NE(authored.find("(" + data + "plot/sfx.pak)"), std::string::npos) << authored;
+    Kiln::Vfs::Shutdown();
+    Kiln::SetLogEcho(true);
+}
+
+// Partial files are named "<file>.<process id>-<number>.part". Those of processes that ended are
+// removed at start-up; those of running processes, and other files, stay.
+TEST(Dirs, StalePartialFilesOfEndedProcessesAreRemoved) {
+    DataHome home;
+    const std::string folder = Dirs::UserDataDir();
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        _exit(0);
+    }
+    waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(getppid());
+    struct Case {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"saves/Ann_auto_save.xml." + dead + "-0.part", true},
+        {"profiles/Profiles.xml." + dead + "-12.part", true},
+        {"saves/Ann_save.xml." + alive + "-0.part", false}, // its writer still runs
+        {"saves/Ann_save.xml." + std::to_string(getpid()) + "-1.part", false},
+        {"saves/notes.part", false}, // not a partial file's name
+        {"saves/Ann_save.xml.x" + dead + "-0.part", false},
+        {"Profiles.xml." + dead + "-0.part", false}, // outside the two folders
+        {"saves/Ann_save.xml", false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder + c.name) << "half";
+    }
+    fs::create_directories(folder + "saves/folder." + dead + "-0.part"); // not a file
+    Kiln::SetLogEcho(false);
+    ReadLogFile();
+    fs::remove("errors.log");
+    Dirs::RemoveStalePartials(folder);
+    const std::string log = ReadLogFile();
+    Kiln::SetLogEcho(true);
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(folder + c.name), !c.removed) << c.name;
+        EXPECT_EQ(log.find("FILE ERROR Removed a partial file that a write cut short left behind: (" +
+                           folder + c.name + ")\n") != std::string::npos,
+                  c.removed)
+            << c.name << "\n"
+            << log;
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "saves/folder." + dead + "-0.part"));
+}
+
 } // namespace

@@ -111,7 +111,9 @@ TEST_F(SoundManagerTest, DialogListWithAnotherRootNameLeavesNoDialogs) {
     Write("plot/plot/dialog_list.xml", StoryList("dialogs", "dialog", {{"intro", "intro.ogg"}}));
     SoundManager catalogue;
     catalogue.LoadAll();
-    EXPECT_EQ(log.Count("[ECHOWOOD ERROR] PLOT ERROR Error reading sound list: dialog_list\n"), 1);
+    EXPECT_EQ(log.Count("[ECHOWOOD ERROR] PLOT ERROR Error reading sound list: dialog_list "
+                        "(plot/plot/dialog_list.xml)\n"),
+              1);
     EXPECT_EQ(catalogue.FindDialog(Id("intro")), nullptr);
 }
 

@@ -405,6 +405,47 @@ TEST_F(ProfilesTest, ADamagedFileThatCannotBeMovedAsideIsSaidSoAndNeverWrittenOv
     EXPECT_EQ(Read(File()), "<settings/>");
 }
 
+// A folder that refuses the write: here a file stands where the profiles folder would be, which
+// refuses even a privileged user, as a read-only or full disk refuses everyone.
+TEST_F(ProfilesTest, AFailedWriteIsLoggedWithItsReasonAndReturnsFalse) {
+    Load();
+    const std::filesystem::path folder = File().parent_path();
+    std::filesystem::remove_all(folder);
+    TestContent::WriteText(folder, "not a folder");
+    rig.log.Clear();
+    EXPECT_FALSE(rig.profiles.SaveAll());
+    EXPECT_FALSE(rig.profiles.SetActive(1));
+    const std::string line = "[ECHOWOOD ERROR] FILE ERROR Profiles could not be written: user "
+                             "data/profiles/Profiles.xml: creating failed: Not a directory\n";
+    EXPECT_EQ(rig.log.Lines(), (std::vector<std::string>{line, line}));
+    std::filesystem::remove(folder);
+}
+
+// Larger than profiles can be, or endless: refused as damaged without being read whole, and
+// kept aside as any other damaged file.
+TEST_F(ProfilesTest, AFileTooLargeIsRefusedAsDamaged) {
+    Load();
+    const std::string large = "<registry>" + std::string(Profiles::kMaxFileBytes, ' ') + "</registry>";
+    TestContent::WriteText(File(), large);
+    rig.log.Clear();
+    NextRun run(rig);
+    EXPECT_EQ(run.profiles.All()[0].music, 8);
+    EXPECT_EQ(rig.log.Lines(),
+              (std::vector<std::string>{
+                  "[ECHOWOOD ERROR] FILE ERROR Profiles file is larger than 1048576 bytes, more than "
+                  "profiles can take: (profiles/Profiles.xml)\n",
+                  "[ECHOWOOD ERROR] FILE ERROR Profiles could not be read, new ones made; the old file "
+                  "is kept as: (profiles/Profiles.xml.damaged)\n"}));
+    EXPECT_EQ(std::filesystem::file_size(File().string() + Profiles::kDamagedSuffix), large.size());
+    // A file of exactly the limit is still read (and, here, is not three profiles).
+    rig.log.Clear();
+    TestContent::WriteText(File(),
+                           "<registry>" + std::string(Profiles::kMaxFileBytes - 21, ' ') + "</registry>");
+    ASSERT_EQ(std::filesystem::file_size(File()), Profiles::kMaxFileBytes);
+    NextRun again(rig);
+    EXPECT_EQ(rig.log.Lines().size(), 1u) << "only the damaged file is reported";
+}
+
 } // namespace
 
 namespace {

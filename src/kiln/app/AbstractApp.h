@@ -40,6 +40,10 @@ public:
     virtual void OnStart() {}
     // Called by Run on the quit event, just before it returns.
     virtual void OnQuit() {}
+    // The display went away under the running application (its server ended, the session
+    // closed): keep what a quit keeps (saves, settings), then the process ends at once. The
+    // window and its drawing went with the display: nothing may draw, or free what was drawn.
+    virtual void OnDisplayLost() {}
     // Key codes (KeyCodes.h) for the game, after the developer overlay had its look.
     virtual void OnKeyDown(int /*code*/) {}
     virtual void OnKeyUp(int /*code*/) {}

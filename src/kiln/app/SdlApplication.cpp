@@ -9,7 +9,10 @@
 #include "kiln/graphics/GlxDevice.h"
 #include "kiln/graphics/SdlDisplay.h"
 
+#include <X11/Xlib.h>
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace Kiln {
 
@@ -37,6 +40,23 @@ void ReportWindowFailure(bool videoStarted) {
     failure.driverName = named ? driver : nullptr;
     failure.sdlError = error.c_str();
     KilnMsg(ExplainWindowFailure(failure).c_str());
+}
+
+// Xlib calls this when the connection to the display breaks, and ends the process itself (with
+// status 1, and nothing kept) if it returns; so it never returns. What a quit keeps is kept, and
+// then the process ends as a quit does: the window, its OpenGL context and SDL's video state went
+// with the display and cannot be torn down.
+int OnDisplayConnectionLost(::Display* /*display*/) {
+    static bool handling = false; // an X call made while keeping things would come back here
+    if (!handling) {
+        handling = true;
+        Report("The display went away: the game keeps its state and quits");
+        if (currentSdlApp) {
+            currentSdlApp->OnDisplayLost();
+        }
+    }
+    std::fflush(nullptr);
+    _exit(0);
 }
 
 } // namespace
@@ -148,6 +168,8 @@ int SdlApplication::Run() {
     if (!windowOpen) {
         return kExitNoWindow;
     }
+    // In place of SDL's, which only ends the process.
+    XSetIOErrorHandler(OnDisplayConnectionLost);
     OnStart();
     Uint32 last = SDL_GetTicks();
     for (;;) {

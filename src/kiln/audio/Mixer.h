@@ -59,7 +59,9 @@ public:
     // returns an empty pointer and creates nothing.
     WeakPtr<AudioChannel> Add(SmartPtr<AudioSource> source, bool force);
     // Add(source, false) with the channel playing from the first pass. The caller reports an
-    // empty result ("SOUND ERROR Invalid sound source").
+    // empty result ("SOUND ERROR Invalid sound source"). A short sound may be over and its channel
+    // dropped by the time this returns; a caller that sets the channel up (loop, effects) adds it
+    // paused, sets it up, and then unpauses it.
     WeakPtr<AudioChannel> Play(SmartPtr<AudioSource> source);
     // A strong reference to the channel while it is still in the mixer, else null.
     SmartPtr<AudioChannel> Acquire(const WeakPtr<AudioChannel>& channel);

@@ -504,20 +504,17 @@ NarrowString Registry::ToXml(const NarrowString& nodePath) {
     return text;
 }
 
-bool Registry::SaveToFile(const NarrowString& virtualPath, const NarrowString& nodePath) {
+bool Registry::SaveToFile(const NarrowString& virtualPath, const NarrowString& nodePath,
+                          NarrowString* error) {
     NarrowString text = ToXml(nodePath);
-    if (text.empty()) {
-        return false;
+    NarrowString reason = "there is no node " + nodePath;
+    if (!text.empty() && Vfs::WriteFile(virtualPath, text.data(), text.size(), reason)) {
+        return true;
     }
-    SmartPtr<File> file = Vfs::Create(virtualPath);
-    if (!file || file->Write(text.data(), text.size()) != text.size()) {
-        return false;
+    if (error) {
+        *error = reason;
     }
-    // A native file only takes its name when it is closed; only then is the save complete.
-    if (auto* native = dynamic_cast<PosixFile*>(file.Get())) {
-        return native->Close() != 0;
-    }
-    return true;
+    return false;
 }
 
 bool Registry::LoadFromFile(const NarrowString& virtualPath, bool notify, const NarrowString& targetPath) {

@@ -78,8 +78,11 @@ public:
     // node.
     NarrowString ToXml(const NarrowString& nodePath);
     // Writes ToXml's text to the virtual path (written beside and renamed into place); true only
-    // when every byte reached the file. Nothing is written for a missing node.
-    bool SaveToFile(const NarrowString& virtualPath, const NarrowString& nodePath);
+    // when every byte reached the file. Nothing is written for a missing node. On failure `error`
+    // (when given) receives the reason in words, with the system's where there is one ("syncing
+    // failed: No space left on device").
+    bool SaveToFile(const NarrowString& virtualPath, const NarrowString& nodePath,
+                    NarrowString* error = nullptr);
     // Merges a registry file into the tree: at `targetPath` when it is not empty, otherwise at the
     // path the file was saved from. With `notify` the callbacks run for every key set. False, and
     // the tree unchanged, when the file cannot be opened, is not well-formed XML or is not a

@@ -52,16 +52,24 @@ void CompressedFile::FreeState() {
     nativePosition = -1;
 }
 
+int CompressedFile::Refuse(const char* reason) {
+    Close();
+    damage = reason;
+    return 0;
+}
+
 int CompressedFile::Open(const NarrowString& path) {
     Close();
+    damage.clear();
+    readDamage = false;
     if (!PosixFile::Open(path)) {
+        damage = "it cannot be opened";
         return 0;
     }
     fileSize = PosixFile::Size();
     uint8_t header[Container::kHeaderSize];
     if (PosixFile::Read(header, sizeof header) != sizeof header) {
-        Close();
-        return 0;
+        return Refuse("it is shorter than its header");
     }
     dataStart = ReadLe32(header);
     blockSize = ReadLe32(header + 4);
@@ -76,12 +84,10 @@ int CompressedFile::Open(const NarrowString& path) {
     if (blockSize == 0 || blockSize > Container::kMaxBlockSize ||
         dataStart < static_cast<int64_t>(Container::kHeaderSize) || dataStart > fileSize || entries == 0 ||
         entries > storedData) {
-        Close();
-        return 0;
+        return Refuse("its header is damaged");
     }
     if (LzmaDec_AllocateProbs(&decoder, properties, LZMA_PROPS_SIZE, &lzmaAllocator) != SZ_OK) {
-        Close();
-        return 0;
+        return Refuse("its compression settings are damaged");
     }
     hasProbabilities = true;
     input.resize(kInputBufferSize);
@@ -95,16 +101,48 @@ int CompressedFile::Open(const NarrowString& path) {
         got = PosixFile::Read(table.data(), table.size());
     }
     if (got != table.size()) {
-        Close();
-        return 0;
+        return Refuse("its block table cannot be read");
     }
     blockTable.resize(static_cast<size_t>(entries));
     for (size_t i = 0; i < blockTable.size(); ++i) {
         blockTable[i] = ReadLe32(table.data() + 4 * i);
     }
     size = entries * int64_t{blockSize};
+    CheckBlocks();
     nativePosition = -1;
     return 1;
+}
+
+void CompressedFile::CheckBlocks() {
+    const int64_t stored = fileSize - dataStart;
+    const int64_t lastEnd = blockTable.back() & Container::kOffsetMask;
+    if (lastEnd > stored) {
+        damage = "it is " + std::to_string(lastEnd - stored) + " bytes shorter than its blocks";
+        return;
+    }
+    if (lastEnd < stored) {
+        damage = "it has " + std::to_string(stored - lastEnd) + " bytes after its last block";
+        return;
+    }
+    int64_t start = 0;
+    for (size_t i = 0; i < blockTable.size() && damage.empty(); ++i) {
+        const int64_t end = blockTable[i] & Container::kOffsetMask;
+        const bool packed = (blockTable[i] & Container::kCompressedBit) != 0;
+        const bool last = i + 1 == blockTable.size();
+        uint8_t first = 0;
+        if (end < start || end > stored) {
+            damage = "its block table points outside the file";
+        } else if (!packed && (end - start > blockSize || (!last && end - start != blockSize))) {
+            damage = "its block table gives a block the wrong size";
+        } else if (packed && end == start) {
+            damage = "its block table gives a compressed block no bytes";
+        } else if (packed && (!PosixFile::Seek(static_cast<long>(dataStart + start), SeekSet) ||
+                              PosixFile::Read(&first, 1) != 1 || first != 0)) {
+            // Every LZMA stream starts with a zero byte (the range coder's first output).
+            damage = "block " + std::to_string(i) + " does not start a compressed stream";
+        }
+        start = end;
+    }
 }
 
 int CompressedFile::Close() {
@@ -157,6 +195,9 @@ size_t CompressedFile::DecodeStream(uint8_t* output, size_t outputSize, int64_t 
 }
 
 void CompressedFile::DecodeTo(size_t target) {
+    if (produced < target && blockEnded) {
+        readDamage = true;
+    }
     while (produced < target && !blockEnded) {
         // With the input used up the decoder may still hold the bits of the last symbols, so
         // it is asked once more before the block counts as ended.
@@ -172,7 +213,15 @@ void CompressedFile::DecodeTo(size_t target) {
         produced = decoder.dicPos;
         if (result != SZ_OK || status == LZMA_STATUS_FINISHED_WITH_MARK || !progressed) {
             blockEnded = true;
+            readDamage = readDamage || produced < target;
         }
+    }
+    // A full block whose stream still had more than its last bytes to give was decoded from
+    // damaged bytes.
+    if (produced == decoder.dicBufSize && produced >= target && currentBlock >= 0 &&
+        storedLeft + static_cast<int64_t>(inputLength - inputPosition) > kStreamSlack && !blockEnded) {
+        blockEnded = true; // said once per block
+        readDamage = true;
     }
 }
 

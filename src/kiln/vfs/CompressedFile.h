@@ -32,7 +32,10 @@ constexpr uint32_t kMaxBlockSize = 16u << 20;
 // the header costs no memory, and bytes already decoded are read again without decoding.
 //
 // A damaged file fails Open when its header or block table is unusable; a damaged block gives a
-// short read. Not thread-safe: PakMount serialises access.
+// short read. Open also checks the table against the file and the start of every block, and
+// Damage() then says what is wrong with a file that opened all the same. A block whose LZMA
+// stream fails, ends early, or fills the block well before its stored bytes run out is damaged
+// too: TakeReadDamage() tells that a read met one. Not thread-safe: PakMount serialises access.
 class CompressedFile : public PosixFile {
 public:
     CompressedFile();
@@ -51,6 +54,20 @@ public:
     uint32_t BlockSize() const { return blockSize; }
     size_t BlockCount() const { return blockTable.size(); }
 
+    // Empty while the container looks intact; else what is wrong, in words ("the file ends 20
+    // bytes before its last block"). After a failed Open: why it failed.
+    const NarrowString& Damage() const { return damage; }
+    // Whether a read since the last call met a damaged block; clears the flag.
+    bool TakeReadDamage() {
+        const bool met = readDamage;
+        readDamage = false;
+        return met;
+    }
+
+    // Bytes an intact LZMA stream may leave unread when its block is full: the range coder's
+    // last bytes, which the decoder need not look at.
+    static constexpr int64_t kStreamSlack = 8;
+
 private:
     void FreeState();
     bool StartBlock(int64_t block);
@@ -61,6 +78,11 @@ private:
     // `output`; returns the number of bytes produced.
     size_t DecodeStream(uint8_t* output, size_t outputSize, int64_t storedSize);
     bool FillInput();
+    // Open's checks of the block table against the file and of each block's first byte; the
+    // first problem found goes to `damage`.
+    void CheckBlocks();
+    // Closes the file, keeping `reason` as the damage.
+    int Refuse(const char* reason);
 
     CLzmaDec decoder;
     uint8_t properties[LZMA_PROPS_SIZE] = {};
@@ -86,6 +108,8 @@ private:
     int64_t rawLength = 0;       // its stored length
     int64_t nativePosition = -1; // where the file handle stands, -1 when unknown
     std::vector<uint8_t> blockBuffer;
+    NarrowString damage;
+    bool readDamage = false;
 };
 
 } // namespace Kiln

@@ -32,37 +32,46 @@ bool ReadExactly(CompressedFile& file, std::vector<uint8_t>& bytes, size_t size)
 
 } // namespace
 
-PakMount::LoadResult PakMount::Load(const NarrowString& archivePath) {
+PakMount::LoadResult PakMount::Load(const NarrowString& path) {
     std::lock_guard<std::mutex> guard(lock);
+    archivePath = path;
     directory.clear();
+    readStates.clear();
     names.assign(1, 0);
-    if (!archive.Open(archivePath)) {
+    // What the container check found explains a list that cannot be read better than that.
+    const auto unusable = [this](const char* reason) {
+        damage = archive.Damage().empty() ? NarrowString(reason) : archive.Damage();
+        return LoadResult::Unusable;
+    };
+    if (!archive.Open(path)) {
+        damage = archive.Damage();
         return LoadResult::Unusable;
     }
+    damage = archive.Damage();
     int64_t streamSize = archive.Size();
     uint8_t word[4];
     if (archive.Read(word, 4) != 4) {
-        return LoadResult::Unusable;
+        return unusable("its file list cannot be read");
     }
     int32_t entryCount = ReadLe32(word);
     if (entryCount <= 0) {
         return LoadResult::Empty;
     }
     if (entryCount > Pak::kMaxEntries || 8 + 12 * int64_t{entryCount} > streamSize) {
-        return LoadResult::Unusable;
+        return unusable("its file list does not fit it");
     }
     std::vector<uint8_t> records;
     if (!ReadExactly(archive, records, 12 * static_cast<size_t>(entryCount)) || archive.Read(word, 4) != 4) {
-        return LoadResult::Unusable;
+        return unusable("its file list cannot be read");
     }
     int32_t nameSize = ReadLe32(word);
     if (nameSize < 0 || nameSize > Pak::kMaxNameBlockSize ||
         archive.Tell() + int64_t{nameSize} > streamSize) {
-        return LoadResult::Unusable;
+        return unusable("its file names do not fit it");
     }
     std::vector<uint8_t> nameBlock;
     if (!ReadExactly(archive, nameBlock, static_cast<size_t>(nameSize))) {
-        return LoadResult::Unusable;
+        return unusable("its file names cannot be read");
     }
     names.assign(nameBlock.begin(), nameBlock.end());
     names.push_back(0);
@@ -85,6 +94,15 @@ PakMount::LoadResult PakMount::Load(const NarrowString& archivePath) {
         entry.size = static_cast<int32_t>(std::min<int64_t>(entry.size, streamSize - entry.dataOffset));
         repaired = repaired || read.nameOffset != entry.nameOffset || read.dataOffset != entry.dataOffset ||
                    read.size != entry.size;
+    }
+    readStates.assign(directory.size(), ReadState::Intact);
+    if (repaired) {
+        damage = "some of its files lie outside it";
+    }
+    for (int i = 1; i < EntryCount() && damage.empty(); ++i) {
+        if (CompareNoCase(EntryName(i - 1), EntryName(i)) >= 0) {
+            damage = "its file list is out of order"; // the lookup then misses files
+        }
     }
     return repaired ? LoadResult::Repaired : LoadResult::Loaded;
 }
@@ -119,10 +137,34 @@ SmartPtr<File> PakMount::Open(const NarrowString& relativePath) {
     return MakeShared<VirtualFile>(SmartPtr<PakMount>(this), entry);
 }
 
-size_t PakMount::ReadAt(int64_t offset, void* buffer, size_t length) {
+size_t PakMount::ReadAt(int64_t offset, void* buffer, size_t length, const PakEntry* entry) {
     std::lock_guard<std::mutex> guard(lock);
     archive.Seek(static_cast<long>(offset), SeekSet);
-    return archive.Read(buffer, length);
+    const size_t got = archive.Read(buffer, length);
+    const bool damaged = archive.TakeReadDamage() || got < length;
+    if (damaged && entry && entry >= directory.data() && entry < directory.data() + directory.size()) {
+        ReadState& state = readStates[static_cast<size_t>(entry - directory.data())];
+        if (state == ReadState::Intact) {
+            state = ReadState::Damaged;
+            damageMet.store(true, std::memory_order_release);
+        }
+    }
+    return got;
+}
+
+std::vector<NarrowString> PakMount::TakeDamagedFiles() {
+    std::vector<NarrowString> damaged;
+    if (!damageMet.exchange(false, std::memory_order_acquire)) {
+        return damaged;
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    for (size_t i = 0; i < readStates.size(); ++i) {
+        if (readStates[i] == ReadState::Damaged) {
+            readStates[i] = ReadState::Reported;
+            damaged.emplace_back(EntryName(static_cast<int>(i)));
+        }
+    }
+    return damaged;
 }
 
 } // namespace Kiln

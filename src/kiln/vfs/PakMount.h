@@ -3,6 +3,7 @@
 #include "kiln/vfs/CompressedFile.h"
 #include "kiln/vfs/VfsMount.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -32,7 +33,8 @@ constexpr int32_t kMaxNameBlockSize = 256 << 20;
 // A read-only archive. The directory is read when the archive is mounted; file bytes are read on
 // demand. A container that fails to open, or a directory that does not fit the stream, leaves
 // an empty archive. Entries whose offsets lie outside the stream are cut to what the stream
-// holds.
+// holds. Damage() says what Load found wrong, and TakeDamagedFiles which files later reads found
+// damaged, so that the owner can name the archive and the file.
 class PakMount : public VfsMount {
 public:
     PakMount(const NarrowString& point, int mountFlags) : VfsMount(point, mountFlags) {}
@@ -45,6 +47,10 @@ public:
     };
     // Opens the archive at the native path and reads its directory.
     LoadResult Load(const NarrowString& archivePath);
+    // What Load found wrong with the archive, in words ("its block table points outside the
+    // file"); empty when it looks intact. An archive can load and still be damaged.
+    const NarrowString& Damage() const { return damage; }
+    const NarrowString& ArchivePath() const { return archivePath; }
 
     SmartPtr<File> Open(const NarrowString& relativePath) override;
     SmartPtr<File> Create(const NarrowString&) override { return nullptr; }
@@ -55,14 +61,25 @@ public:
     // The entry named `name` (CompareNoCase), or null.
     const PakEntry* Find(const char* name) const;
 
-    // Copies up to `count` bytes of the logical stream at `offset`; thread-safe.
-    size_t ReadAt(int64_t offset, void* buffer, size_t count);
+    // Copies up to `count` bytes of the logical stream at `offset`; thread-safe. With `entry`
+    // (one of this archive's, whose bytes the caller reads) a read that meets a damaged block or
+    // stops short is recorded against that file.
+    size_t ReadAt(int64_t offset, void* buffer, size_t count, const PakEntry* entry = nullptr);
+    // The names of the files whose reads met damage since the last call, each file once for the
+    // life of the mount. Any thread; allocates only when there is something to say.
+    std::vector<NarrowString> TakeDamagedFiles();
 
 private:
+    enum class ReadState : uint8_t { Intact, Damaged, Reported };
+
     CompressedFile archive;
     std::vector<PakEntry> directory;
     std::vector<char> names; // the name block and one extra zero byte
-    std::mutex lock;         // around every seek-and-read of `archive`
+    std::mutex lock;         // around every seek-and-read of `archive`, and readStates
+    NarrowString archivePath;
+    NarrowString damage;
+    std::vector<ReadState> readStates;  // per directory entry
+    std::atomic<bool> damageMet{false}; // some entry is Damaged: TakeDamagedFiles has work
 };
 
 } // namespace Kiln

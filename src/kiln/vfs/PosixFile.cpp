@@ -1,8 +1,10 @@
 #include "kiln/vfs/PosixFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -25,7 +27,60 @@ NarrowString Failure(const char* step, int error) {
     return NarrowString(step) + ": " + std::strerror(error);
 }
 
+constexpr char kPartialSuffix[] = ".part";
+
+bool AllDigits(const NarrowString& text) {
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == NarrowString::npos;
+}
+
+// The process id in a partial file's name ("name.<pid>-<serial>.part"), or 0 when the name is
+// not one of ours.
+pid_t PartialOwner(const NarrowString& name) {
+    const size_t suffix = sizeof kPartialSuffix - 1;
+    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kPartialSuffix) != 0) {
+        return 0;
+    }
+    const NarrowString stem = name.substr(0, name.size() - suffix);
+    const size_t dot = stem.rfind('.');
+    const size_t dash = stem.rfind('-');
+    if (dot == NarrowString::npos || dash == NarrowString::npos || dash < dot || dot == 0) {
+        return 0;
+    }
+    const NarrowString pid = stem.substr(dot + 1, dash - dot - 1);
+    if (!AllDigits(pid) || !AllDigits(stem.substr(dash + 1))) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(pid));
+}
+
+bool IsRunning(pid_t pid) {
+    // EPERM: it runs, as another user.
+    return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM;
+}
+
 } // namespace
+
+std::vector<NarrowString> PosixFile::RemoveStalePartials(const NarrowString& folder) {
+    std::vector<NarrowString> removed;
+    DIR* directory = opendir(folder.c_str());
+    if (!directory) {
+        return removed;
+    }
+    while (const dirent* entry = readdir(directory)) {
+        const NarrowString name = entry->d_name;
+        const pid_t owner = PartialOwner(name);
+        if (owner <= 0 || IsRunning(owner)) {
+            continue;
+        }
+        const NarrowString path = folder + name;
+        struct stat status {};
+        if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && remove(path.c_str()) == 0) {
+            removed.push_back(path);
+        }
+    }
+    closedir(directory);
+    return removed;
+}
 
 PosixFile::~PosixFile() {
     Close();

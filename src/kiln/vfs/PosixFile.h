@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 namespace Kiln {
 
@@ -43,6 +44,11 @@ public:
     // Why the last Create, Write or Close of a created file failed, in words with the system's
     // reason ("syncing failed: No space left on device"); empty while nothing has failed.
     const NarrowString& LastError() const { return lastError; }
+
+    // Removes from the native folder `folder` (ending with "/") the partial files that processes
+    // no longer running left behind (killed half-way through a write); those of running
+    // processes, this one included, stay. Returns the paths removed.
+    static std::vector<NarrowString> RemoveStalePartials(const NarrowString& folder);
 
 private:
     FILE* handle = nullptr;

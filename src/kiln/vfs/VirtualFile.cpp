@@ -19,7 +19,7 @@ size_t VirtualFile::Read(void* buffer, size_t length) {
         return 0;
     }
     length = std::min<size_t>(length, static_cast<size_t>(entry->size - position));
-    size_t got = pak->ReadAt(int64_t{entry->dataOffset} + position, buffer, length);
+    size_t got = pak->ReadAt(int64_t{entry->dataOffset} + position, buffer, length, entry);
     position += static_cast<long>(got);
     return got;
 }

@@ -47,7 +47,9 @@ public:
         const int index = menu->SelectedIndex();
         if (key == Kiln::KEY_SELECT && menu->SelectedAction() == AppState::kMainMenu &&
             index < Profiles::kCount) {
-            manager.GetProfiles().SetActive(index);
+            if (!manager.GetProfiles().SetActive(index)) {
+                manager.SayNotice(UiSounds::kProfilesNotSaved);
+            }
             if (manager.GetAppState().Current() == AppState::kMainMenu) {
                 manager.SayOnNextEntry({kChosen, menu->SelectedItem()->label});
             }

@@ -27,7 +27,9 @@ public:
     void OnLeave() override {
         MenuContent::OnLeave();
         SetTestState(TestState::Idle);
-        manager.GetProfiles().SaveAll();
+        if (!manager.GetProfiles().SaveAll()) {
+            manager.SayNotice(UiSounds::kProfilesNotSaved);
+        }
     }
 
     void OnKeyDown(int key) override {

@@ -69,5 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     mount->Find("a");
+    // Every file named damaged is one of the archive's, named once.
+    const std::vector<Kiln::NarrowString> damaged = mount->TakeDamagedFiles();
+    if (damaged.size() > static_cast<size_t>(mount->EntryCount()) || !mount->TakeDamagedFiles().empty()) {
+        __builtin_trap();
+    }
     return 0;
 }

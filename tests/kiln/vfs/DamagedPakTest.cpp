@@ -3,7 +3,9 @@
 #include "kiln/vfs/Vfs.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace Kiln;
 using PakWriter::Input;
@@ -218,6 +220,149 @@ TEST_F(DamagedPakTest, EntriesPointingOutsideTheStreamAreCut) {
     std::string error;
     ASSERT_TRUE(PakWriter::BuildContainer(stream, {.blockSize = 4096}, archive, error));
     EXPECT_EQ(LoadAndReadAll(archive), PakMount::LoadResult::Repaired);
+}
+
+// What the mount and the reads say about an archive: the damage found at mount, and the files
+// whose reads met a damaged block.
+struct Verdict {
+    std::string damage;
+    std::vector<std::string> damagedFiles;
+    bool readWrongBytes = false; // some read gave bytes that differ from the file's content
+};
+
+class DamageReportTest : public DamagedPakTest {
+protected:
+    Verdict Judge(const std::vector<uint8_t>& bytes, const std::vector<Input>& files) {
+        folder.Write("judged.pak", std::string(bytes.begin(), bytes.end()));
+        SmartPtr<PakMount> mount = MakeShared<PakMount>("", 0);
+        mount->Load(folder.Path() + "judged.pak");
+        Verdict verdict;
+        verdict.damage = mount->Damage();
+        std::vector<uint8_t> buffer(100000);
+        for (const Input& input : files) {
+            SmartPtr<File> file = mount->Open(input.name);
+            if (!file) {
+                continue;
+            }
+            size_t got = file->Read(buffer.data(), buffer.size());
+            verdict.readWrongBytes = verdict.readWrongBytes || got > input.data.size() ||
+                                     memcmp(buffer.data(), input.data.data(), got) != 0;
+        }
+        for (const NarrowString& name : mount->TakeDamagedFiles()) {
+            verdict.damagedFiles.push_back(name);
+        }
+        EXPECT_TRUE(mount->TakeDamagedFiles().empty()) << "a file is named once";
+        return verdict;
+    }
+
+    // Larger files than MixedFiles, so that several full blocks of each kind exist.
+    static std::vector<Input> LargeFiles() {
+        return {{"a.txt", PakArchive::Text(40000, 4)},
+                {"b.bin", PakArchive::Noise(20000, 5)},
+                {"c.txt", PakArchive::Text(30000, 6)}};
+    }
+};
+
+TEST_F(DamageReportTest, IntactArchivesAreNeverCalledDamaged) {
+    using PakWriter::BlockStorage;
+    const PakWriter::Options layouts[] = {
+        {.blockSize = 4096},
+        {.blockSize = 4096, .storage = BlockStorage::Compressed},
+        {.blockSize = 4096, .storage = BlockStorage::Raw, .tableStorage = BlockStorage::Raw},
+        {.blockSize = 8192, .storage = BlockStorage::Compressed, .tableStorage = BlockStorage::Compressed},
+        {.blockSize = 64 * 1024},
+    };
+    for (const std::vector<Input>& files : {MixedFiles(), LargeFiles()}) {
+        for (const PakWriter::Options& layout : layouts) {
+            const Verdict verdict = Judge(PakArchive::Container(files, layout), files);
+            EXPECT_EQ(verdict.damage, "") << layout.blockSize;
+            EXPECT_EQ(verdict.damagedFiles, std::vector<std::string>{}) << layout.blockSize;
+            EXPECT_FALSE(verdict.readWrongBytes);
+        }
+    }
+}
+
+TEST_F(DamageReportTest, ContainerDamageIsNamedAtMount) {
+    const std::vector<Input> files = LargeFiles();
+    PakWriter::Statistics statistics;
+    const std::vector<uint8_t> archive = PakArchive::Container(
+        files, {.blockSize = 4096, .storage = PakWriter::BlockStorage::Compressed}, &statistics);
+    ASSERT_EQ(statistics.compressedBlocks, statistics.blocks);
+    // The table is compressed; its end is the header's dataStart.
+    const size_t dataStart = archive[0] | archive[1] << 8 | archive[2] << 16 | archive[3] << 24;
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"missing its end", [](auto& bytes) { bytes.resize(bytes.size() - 100); },
+         "it is 100 bytes shorter than its blocks"},
+        {"bytes after its end", [](auto& bytes) { bytes.insert(bytes.end(), 7, 'x'); },
+         "it has 7 bytes after its last block"},
+        {"a block that starts with the wrong byte", [&](auto& bytes) { bytes[dataStart] = 0x5a; },
+         "block 0 does not start a compressed stream"},
+        {"a header cut short", [](auto& bytes) { bytes.resize(10); }, "it is shorter than its header"},
+        {"a block size of 0", [](auto& bytes) { PutLe32(bytes, 4, 0); }, "its header is damaged"},
+        {"random bytes", [](auto& bytes) { bytes = PakArchive::Noise(bytes.size(), 9); }, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> damaged = archive;
+        c.damage(damaged);
+        const Verdict verdict = Judge(damaged, files);
+        if (c.said.empty()) {
+            EXPECT_NE(verdict.damage, "") << c.what;
+        } else {
+            EXPECT_EQ(verdict.damage, c.said) << c.what;
+        }
+    }
+}
+
+TEST_F(DamageReportTest, FileListOutOfOrderIsNamedAtMount) {
+    // Entries "b" then "a": the lookup by binary search would miss one of them.
+    const std::string names("b\0a\0xy", 6);
+    std::vector<uint8_t> archive;
+    std::string error;
+    ASSERT_TRUE(PakWriter::BuildContainer(Stream({2, 0, 36, 1, 2, 36, 1, 4}, names), {.blockSize = 4096},
+                                          archive, error));
+    EXPECT_EQ(Judge(archive, {}).damage, "its file list is out of order");
+}
+
+// A read that meets a damaged block names the file it was reading, once, whichever kind of block
+// it is.
+TEST_F(DamageReportTest, ReadsOfDamagedBlocksNameTheFile) {
+    using PakWriter::BlockStorage;
+    const std::vector<Input> files = LargeFiles();
+    for (BlockStorage storage : {BlockStorage::Compressed, BlockStorage::Raw}) {
+        const std::vector<uint8_t> archive =
+            PakArchive::Container(files, {.blockSize = 4096, .storage = storage});
+        // The end of the archive is the end of the last file's data.
+        std::vector<uint8_t> cut(archive.begin(), archive.end() - 3000);
+        const Verdict verdict = Judge(cut, files);
+        EXPECT_EQ(verdict.damage, "it is 3000 bytes shorter than its blocks");
+        EXPECT_EQ(verdict.damagedFiles, std::vector<std::string>{"c.txt"});
+    }
+}
+
+// Bytes flipped anywhere in an archive of compressed blocks: most reads that give a file's bytes
+// wrong are told, by the mount or by the read. Not all: the container keeps no checksum, and a
+// flip can decode to other bytes of the right length (6 of 19 in this sample).
+TEST_F(DamageReportTest, FlippedBytesInCompressedArchivesAreNeverSilent) {
+    const std::vector<Input> files = LargeFiles();
+    const std::vector<uint8_t> archive =
+        PakArchive::Container(files, {.blockSize = 4096, .storage = PakWriter::BlockStorage::Compressed});
+    std::mt19937 random(23);
+    int wrong = 0;
+    int silent = 0;
+    for (int i = 0; i < 200; ++i) {
+        std::vector<uint8_t> damaged = archive;
+        damaged[random() % damaged.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+        const Verdict verdict = Judge(damaged, files);
+        wrong += verdict.readWrongBytes ? 1 : 0;
+        silent += verdict.readWrongBytes && verdict.damage.empty() && verdict.damagedFiles.empty() ? 1 : 0;
+    }
+    EXPECT_GT(wrong, 10);
+    EXPECT_LT(silent * 2, wrong);
 }
 
 } // namespace

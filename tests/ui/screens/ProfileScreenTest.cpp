@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using namespace ScreensTest;
@@ -89,6 +92,24 @@ TEST_F(ProfileScreenTest, TheBackItemReturnsToTheOptions) {
     rig.Press(Kiln::KEY_SELECT);
     EXPECT_EQ(rig.appState.Current(), kOptions);
     EXPECT_EQ(rig.profiles.ActiveIndex(), 0);
+}
+
+// The disk refuses the profiles: the choice still holds for this run, and the main menu that
+// follows says its title and then that the profiles could not be saved.
+TEST_F(ProfileScreenTest, AChoiceThatCannotBeWrittenIsSaidInTheMainMenu) {
+    Open();
+    const std::filesystem::path folder = Echowood::Dirs::UserDataDir() + "profiles";
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    rig.Press(Kiln::KEY_DOWN);
+    rig.Press(Kiln::KEY_SELECT);
+    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    EXPECT_EQ(rig.profiles.ActiveIndex(), 1);
+    const Strings spoken = rig.Spoken();
+    ASSERT_GE(spoken.size(), 2u);
+    EXPECT_EQ(spoken.front(), "Menu_screen/title");
+    EXPECT_EQ(spoken.back(), "Profile_screen/save_failed");
+    std::filesystem::remove(folder);
 }
 
 } // namespace

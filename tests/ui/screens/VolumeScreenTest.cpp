@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using namespace ScreensTest;
@@ -174,6 +177,27 @@ TEST_F(VolumeScreenTest, SelectOnTheBackItemReturnsAndOnASettingDoesNothing) {
     EXPECT_EQ(rig.Spoken(), (Strings{"Universal_screen/back"}));
     rig.Press(Kiln::KEY_SELECT);
     EXPECT_EQ(rig.appState.Current(), kOptions);
+}
+
+// The disk refuses the profiles (here a file stands where their folder would be): the player who
+// leaves the screen hears so after the screen that follows says where they are.
+TEST_F(VolumeScreenTest, AFailedWriteOnLeavingIsSaidAfterTheNextScreensTitle) {
+    Open();
+    rig.Settle();
+    const std::filesystem::path folder = Echowood::Dirs::UserDataDir() + "profiles";
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    rig.Press(Kiln::KEY_LEFT);
+    rig.Press(Kiln::KEY_ESCAPE);
+    EXPECT_EQ(rig.appState.Current(), kOptions);
+    const Strings spoken = rig.Spoken();
+    ASSERT_GE(spoken.size(), 2u);
+    EXPECT_EQ(spoken.front(), "Options_screen/title");
+    EXPECT_EQ(spoken.back(), "Profile_screen/save_failed");
+    EXPECT_EQ(rig.log.Count("FILE ERROR Profiles could not be written: user data/profiles/Profiles.xml: "
+                            "creating failed: Not a directory"),
+              1);
+    std::filesystem::remove(folder);
 }
 
 } // namespace
