@@ -180,8 +180,8 @@ private:
     std::vector<float> splashTimes;
     bool touchConsumed = false;
     std::vector<Logic::ID> entryNote; // said by the next screen entered, before its title
-    bool switchingScreens = false;  // between the old screen's OnLeave and the new one's OnEnter
-    std::vector<Logic::ID> notices; // waiting for the next screen to be entered
+    bool switchingScreens = false;    // between the old screen's OnLeave and the new one's OnEnter
+    std::vector<Logic::ID> notices;   // waiting for the next screen to be entered
     bool splashCleanupArmed = false;
     int splashCleanupCountdown = 1; // once per run
 
