@@ -95,7 +95,7 @@ TEST_F(ProfileScreenTest, TheBackItemReturnsToTheOptions) {
 }
 
 // The disk refuses the profiles: the choice still holds for this run, and the main menu that
-// follows says its title and then that the profiles could not be saved.
+// follows says who now plays, its title, and then that the profiles could not be saved.
 TEST_F(ProfileScreenTest, AChoiceThatCannotBeWrittenIsSaidInTheMainMenu) {
     Open();
     const std::filesystem::path folder = Echowood::Dirs::UserDataDir() + "profiles";
@@ -106,8 +106,9 @@ TEST_F(ProfileScreenTest, AChoiceThatCannotBeWrittenIsSaidInTheMainMenu) {
     EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
     EXPECT_EQ(rig.profiles.ActiveIndex(), 1);
     const Strings spoken = rig.Spoken();
-    ASSERT_GE(spoken.size(), 2u);
-    EXPECT_EQ(spoken.front(), "Menu_screen/title");
+    ASSERT_GE(spoken.size(), 4u);
+    EXPECT_EQ((Strings{spoken[0], spoken[1], spoken[2]}),
+              (Strings{"Profile_screen/chosen", "Profile_screen/menu/profile_2", "Menu_screen/title"}));
     EXPECT_EQ(spoken.back(), "Profile_screen/save_failed");
     std::filesystem::remove(folder);
 }
