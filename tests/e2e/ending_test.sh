@@ -20,17 +20,11 @@ at_its_own_pace=(SDL_DISKAUDIODELAY=70)
 end_hold=5
 
 to_main_menu() {
-    e2e_start "$folder" "$@"
-    e2e_wait_window
-    e2e_wait_heard screen 2 60
-    e2e_press Return state 9
-    e2e_wait_heard screen 1
-    e2e_wait_heard speech Menu_screen/title
+    e2e_to_main_menu "$folder" "$@"
 }
 
 expect_exit() {
-    e2e_wait_exit 30
-    [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "exit code $E2E_EXIT_CODE, expected 0"
+    e2e_expect_clean_exit
 }
 
 # The game time of the trace line that the last wait found.

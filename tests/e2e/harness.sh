@@ -24,6 +24,11 @@
 #   e2e_running                   true while the game runs
 #   e2e_expect_running [SECONDS]  fails unless the game still runs after SECONDS (default 0.5)
 #   e2e_wait_exit [SECONDS]       waits for the game to end; sets E2E_EXIT_CODE
+#   e2e_expect_clean_exit [SECONDS]
+#                                 waits for the game to end and fails unless its status is 0
+#   e2e_to_main_menu FOLDER [VAR=VALUE...] [-- ARGUMENTS...]
+#                                 e2e_start, then skips the splashes with a key: returns once the
+#                                 main menu has said its title
 #   e2e_stop                      ends the game if it still runs (TERM, then KILL)
 #   e2e_count TEXT FILE           prints how many lines of FILE contain TEXT
 #   e2e_data FOLDER               links the demo's data/ (from $E2E_DATA) into FOLDER
@@ -251,6 +256,20 @@ e2e_wait_exit() {
         sleep 0.05
     done
     e2e_fail "the game still runs after $seconds s"
+}
+
+e2e_expect_clean_exit() {
+    e2e_wait_exit "${1:-30}"
+    [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "exit code $E2E_EXIT_CODE, expected 0"
+}
+
+e2e_to_main_menu() {
+    e2e_start "$@"
+    e2e_wait_window
+    e2e_wait_heard screen 2 60
+    e2e_press Return state 9
+    e2e_wait_heard screen 1
+    e2e_wait_heard speech Menu_screen/title
 }
 
 e2e_stop() {

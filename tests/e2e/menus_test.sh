@@ -14,19 +14,13 @@ folder=$E2E_TMP/game
 # Starts the game and skips the splashes: the main menu says its title and its first item.
 to_main_menu() {
     e2e_data "$folder"
-    e2e_start "$folder" "$@"
-    e2e_wait_window
-    e2e_wait_heard screen 2 60
-    e2e_press Return state 9
-    e2e_wait_heard screen 1
-    e2e_wait_heard speech Menu_screen/title
+    e2e_to_main_menu "$folder" "$@"
     e2e_wait_heard speech Menu_screen/menu/new_game
 }
 
 expect_exit() {
     e2e_key alt+F4
-    e2e_wait_exit 30
-    [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "exit code $E2E_EXIT_CODE, expected 0"
+    e2e_expect_clean_exit
 }
 
 # The IDs of the speech lines after the mark, one a line.

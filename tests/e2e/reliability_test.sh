@@ -13,17 +13,11 @@ user=$folder/home/Tarn_EN/user\ data
 
 # Starts the game in `folder` and skips the splashes with a key: the main menu speaks its title.
 to_main_menu() {
-    e2e_start "$folder" "$@"
-    e2e_wait_window
-    e2e_wait_heard screen 2 60
-    e2e_press Return state 9
-    e2e_wait_heard screen 1
-    e2e_wait_heard speech Menu_screen/title
+    e2e_to_main_menu "$folder" "$@"
 }
 
 expect_exit() {
-    e2e_wait_exit 30
-    [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "exit code $E2E_EXIT_CODE, expected 0"
+    e2e_expect_clean_exit
 }
 
 # expect_lines COUNT TEXT FILE: FILE has COUNT lines containing TEXT.
