@@ -46,27 +46,6 @@ expect_apart() {
         e2e_fail "$message: $(awk -v a="$earlier" -v b="$later" 'BEGIN { printf "%.2f", b - a }') s, expected at least $at_least s"
 }
 
-# Starts a new game with the story's draws of storywalk and plays the walkthrough NAME by keys up
-# to its last choice, cutting every line short with Escape as a player who has heard enough may.
-walk() {
-    local choices choice i
-    choices=$(tr -d ' \n' <"$E2E_WALKTHROUGHS/$1.txt") || e2e_fail "no walkthrough $1"
-    e2e_press Return state 0
-    e2e_wait_heard screen 13
-    for choice in ${choices//,/ }; do
-        for ((i = 0; i < 240; i++)); do
-            [ -n "$(e2e_trace_find ui ui_sfx/interaction_ding_select)" ] && break
-            e2e_key Escape
-            sleep 0.5
-        done
-        e2e_wait_heard ui ui_sfx/interaction_ding_select 5
-        for ((i = 1; i < choice; i++)); do
-            e2e_press Down ui ui_sfx/interaction_ding_select
-        done
-        e2e_key Return
-    done
-}
-
 # After the last choice of a walk the player presses nothing: the ending DIALOG (in ARCHIVE) is
 # heard whole before the end screen speaks TITLE. Sets title_said to the time of the title.
 title_said=""
@@ -91,7 +70,7 @@ final_ending)
     # made the story and hand back to the main menu by themselves.
     e2e_data "$folder"
     to_main_menu "${at_its_own_pace[@]}" -- --seed 1
-    walk relight
+    e2e_walk relight
     listen_to_ending lighthouse/nar_end_dawn plot/dialogs.pak:lighthouse/nar_end_dawn.ogg EndGame_screen/title
     e2e_wait_heard screen 26 60
     expect_apart "$title_said" "$(heard_at)" "$end_hold" "the end screen did not stay to be read"
@@ -112,7 +91,7 @@ try_again_ending)
     # itself, which offers to try again first.
     e2e_data "$folder"
     to_main_menu "${at_its_own_pace[@]}" -- --seed 1
-    walk swept_away
+    e2e_walk swept_away
     listen_to_ending caves/nar_end_adrift plot/dialogs.pak:caves/nar_end_adrift.ogg EndGame_screen/title_try_again
     e2e_wait_heard screen 1 60
     expect_apart "$title_said" "$(heard_at)" "$end_hold" "the end screen did not stay to be read"

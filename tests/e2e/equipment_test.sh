@@ -13,17 +13,6 @@ e2e_init "$1"
 folder=$E2E_TMP/game
 source "$(dirname "$0")/screen_text.sh"
 
-# Cuts short what is said (Escape does nothing else on the play screen) until choices are offered.
-wait_choices() {
-    local i
-    for ((i = 0; i < 240; i++)); do
-        [ -n "$(e2e_trace_find ui ui_sfx/interaction_ding_select)" ] && break
-        e2e_key Escape
-        sleep 0.5
-    done
-    e2e_wait_heard ui ui_sfx/interaction_ding_select 5
-}
-
 e2e_data "$folder"
 e2e_start "$folder" -- --seed 1
 e2e_wait_window
@@ -34,13 +23,13 @@ e2e_press Return state 0
 e2e_wait_heard screen 13
 # With this seed these choices lead down to the slip, where Tobin gives the lantern.
 for choice in 1 2 2 2 1 2 2 2 1 2 1 2 3; do
-    wait_choices
+    e2e_skip_to_choices
     for ((i = 1; i < choice; i++)); do
         e2e_press Down ui ui_sfx/interaction_ding_select
     done
     e2e_key Return
 done
-wait_choices
+e2e_skip_to_choices
 
 e2e_press c screen 14
 e2e_wait_heard ui ui_sfx/character_object_unfold
@@ -71,7 +60,7 @@ e2e_press Escape screen 14
 e2e_heard ui ui_sfx/character_object_unfold && e2e_fail "the unfolding sound played again on return"
 e2e_wait_heard speech items/nar_group_tools
 e2e_press Escape screen 13
-wait_choices
+e2e_skip_to_choices
 e2e_key alt+F4
 e2e_wait_exit 30
 [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "exit code $E2E_EXIT_CODE, expected 0"

@@ -221,25 +221,9 @@ walkthrough)
     # A whole walk of the demo by keys, as a player would take it, to its ending screen. The
     # game draws its weighted choices as storywalk does (--seed 1), so the walkthrough's numbers
     # name the same choices.
-    choices=$(tr -d ' \n' <"$E2E_WALKTHROUGHS/${WALKTHROUGH:-swept_away}.txt") || e2e_fail "no walkthrough"
     e2e_data "$folder"
     to_main_menu -- --seed 1
-    e2e_press Return state 0
-    e2e_wait_heard screen 13
-    for choice in ${choices//,/ }; do
-        # Escape is no command on the play screen: it only cuts short what is being said, as a
-        # player who has heard enough may.
-        for ((i = 0; i < 240; i++)); do
-            [ -n "$(e2e_trace_find ui ui_sfx/interaction_ding_select)" ] && break
-            e2e_key Escape
-            sleep 0.5
-        done
-        wait_choices 5
-        for ((i = 1; i < choice; i++)); do
-            e2e_press Down ui ui_sfx/interaction_ding_select
-        done
-        e2e_key Return
-    done
+    e2e_walk "${WALKTHROUGH:-swept_away}"
     e2e_wait_heard state 27 120
     e2e_wait_heard screen 25
     e2e_key alt+F4

@@ -26,6 +26,11 @@
 #   e2e_wait_exit [SECONDS]       waits for the game to end; sets E2E_EXIT_CODE
 #   e2e_expect_clean_exit [SECONDS]
 #                                 waits for the game to end and fails unless its status is 0
+#   e2e_skip_to_choices           presses Escape, which only cuts short what is being said, until
+#                                 the play screen offers its choices, as a player who has heard
+#                                 enough may
+#   e2e_walk NAME                 from the main menu, starts a new game and takes the choices of
+#                                 the walkthrough $E2E_WALKTHROUGHS/NAME.txt, each line cut short
 #   e2e_to_main_menu FOLDER [VAR=VALUE...] [-- ARGUMENTS...]
 #                                 e2e_start, then skips the splashes with a key: returns once the
 #                                 main menu has said its title
@@ -270,6 +275,30 @@ e2e_to_main_menu() {
     e2e_press Return state 9
     e2e_wait_heard screen 1
     e2e_wait_heard speech Menu_screen/title
+}
+
+e2e_skip_to_choices() {
+    local i
+    for ((i = 0; i < 240; i++)); do
+        [ -n "$(e2e_trace_find ui ui_sfx/interaction_ding_select)" ] && break
+        e2e_key Escape
+        sleep 0.5
+    done
+    e2e_wait_heard ui ui_sfx/interaction_ding_select 5
+}
+
+e2e_walk() {
+    local choices choice i
+    choices=$(tr -d ' \n' <"$E2E_WALKTHROUGHS/$1.txt") || e2e_fail "no walkthrough $1"
+    e2e_press Return state 0
+    e2e_wait_heard screen 13
+    for choice in ${choices//,/ }; do
+        e2e_skip_to_choices
+        for ((i = 1; i < choice; i++)); do
+            e2e_press Down ui ui_sfx/interaction_ding_select
+        done
+        e2e_key Return
+    done
 }
 
 e2e_stop() {
