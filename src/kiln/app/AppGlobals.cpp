@@ -22,7 +22,6 @@ void AppGlobals::Install(AppGlobals* globals) {
 void AppGlobals::ReleaseAll() {
     pauseAudio = nullptr;
     assets.Reset();
-    texts.Reset();
     overlay.Reset();
     registry.Reset();
     device.Reset();

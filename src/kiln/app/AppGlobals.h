@@ -2,7 +2,6 @@
 
 #include "kiln/app/AppOverlay.h"
 #include "kiln/assets/AssetDict.h"
-#include "kiln/assets/TextDict.h"
 #include "kiln/core/RefCounter.h"
 #include "kiln/core/SmartPtr.h"
 #include "kiln/graphics/GfxDevice.h"
@@ -27,7 +26,7 @@ public:
 
     // Releases the instances in shut-down order: audio first, so that the audio thread stops
     // before what it reads goes; then the asset dictionary (with every held picture and font),
-    // the text dictionary, the developer overlay, the registry (which the overlay lists) and
+    // the developer overlay, the registry (which the overlay lists) and
     // last the graphics device, which the pictures' textures belong to.
     void ReleaseAll();
 
@@ -35,7 +34,6 @@ public:
     // the application is paused or resumed. Empty while there is no mixer.
     std::function<void(bool paused)> pauseAudio;
     SmartPtr<AssetDict> assets; // made by the game at start-up
-    SmartPtr<TextDict> texts;   // never made by this game
     SmartPtr<AppOverlay> overlay;
     // The settings tree, made by the game at start-up over the application (its machine keys
     // read the application's display).

@@ -45,27 +45,13 @@ char TypedCharacter(int code, bool shift) {
 
 DebugOverlay::DebugOverlay(Listener& overlayListener)
     : listener(overlayListener), font(ConsoleFont::Make()), diskIcon(ConsoleFont::MakeDiskIcon()),
-      help({
-          "1. assets: show managed assets",
-          "           star denotes held asset",
-          "2. reglist: lists registry keys",
-          "3. regcallbacks: lists registry callbacks",
-          "regset reg/path value: sets registry key",
-          "4. logging: switch KILN_MSG logging",
-          "5. texts: show text dictionary",
-          "6. plot: show / hide all debug plots",
-          "  61. plot f: show / hide fps plot",
-          "  62. plot m: show / hide memory plot",
-          "  63. plot v: show / hide video memory plot",
-          "7. exit: close application",
-          "8. floppy: show disk access indicator",
-          "9. timeskew skew: set time skew",
-          "10. textsize [1|2|auto]: console text size (auto: 2 with -x2)",
-      }) {
+      commands(BuiltInCommands()) {
     SetConsoleSink(this);
+    Lua::SetConsole(this);
 }
 
 DebugOverlay::~DebugOverlay() {
+    Lua::SetConsole(nullptr);
     SetConsoleSink(nullptr);
 }
 
@@ -228,17 +214,20 @@ int DebugOverlay::TextScale() const {
     return GetFrameSettings().window.scale > 1 ? 2 : 1;
 }
 
-void DebugOverlay::RegisterCommand(const NarrowString& name, Command function, void* userValue,
-                                   const NarrowString& helpText) {
-    NarrowString key = name.substr(0, name.find(' '));
-    commands[key] = CommandEntry{function, userValue};
-    if (!helpText.empty()) {
-        help.push_back(name + ": " + helpText);
+void DebugOverlay::RegisterCommand(ConsoleCommand command) {
+    auto same = std::find_if(commands.begin(), commands.end(),
+                             [&](const ConsoleCommand& row) { return row.name == command.name; });
+    if (same != commands.end()) {
+        *same = std::move(command);
+    } else {
+        commands.push_back(std::move(command));
     }
 }
 
 void DebugOverlay::UnregisterCommand(const NarrowString& name) {
-    commands.erase(name.substr(0, name.find(' ')));
+    commands.erase(std::remove_if(commands.begin(), commands.end(),
+                                  [&](const ConsoleCommand& row) { return row.name == name; }),
+                   commands.end());
 }
 
 int DebugOverlay::ResidentKilobytes() {

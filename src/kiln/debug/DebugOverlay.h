@@ -7,14 +7,33 @@
 #include "kiln/debug/DebugPlot.h"
 #include "kiln/debug/FpsCounter.h"
 #include "kiln/graphics/Surface.h"
+#include "kiln/lua/Lua.h"
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 namespace Kiln {
+
+// One console command: what is typed, what "help" says of it and what it does. The console's
+// own commands are rows like any other, and "help" is built from the rows.
+struct ConsoleCommand {
+    enum class Arguments {
+        None,     // the name alone
+        Optional, // the name alone or followed by a space and arguments
+        Required, // the name followed by a space and arguments; the name alone is answered with its use
+    };
+    NarrowString name;   // a word, or a word and a sub-command ("plot f")
+    NarrowString number; // a short form typed instead ("61"), or empty
+    NarrowString usage;  // what help shows after the name ("reg/path value"), or empty
+    // Help's text; a line feed continues it on a line of its own. Empty: not listed by help.
+    NarrowString help;
+    Arguments arguments = Arguments::None;
+    // Called with the rest of the line after the name and a space (empty when there is none).
+    std::function<void(const NarrowString& arguments)> run;
+};
 
 // The developer console and gauges drawn over the game. The back-quote key opens the console: a
 // half-transparent black screen with the output above an input line, where a developer types
@@ -28,7 +47,11 @@ namespace Kiln {
 //
 // Threads: everything runs on the main thread except AppendLine, which the log sink may call from
 // any thread; those lines wait in a locked queue until the main thread next looks at the output.
-class DebugOverlay : public AppOverlay, public ConsoleSink {
+//
+// Story scripts that fail are reported here too (this is the scripts' console while it exists):
+// their lines join the output without opening the console, so that a player is not taken out of
+// the game, and a developer reads them on opening it.
+class DebugOverlay : public AppOverlay, public ConsoleSink, public ScriptConsole {
 public:
     // Told when the console opens and closes, so that a player who cannot see the screen hears it.
     // The game implements it with its interface sounds.
@@ -38,10 +61,6 @@ public:
         virtual void OnConsoleOpened() = 0;
         virtual void OnConsoleClosed() = 0;
     };
-
-    // A command the application registers: called with its user value and the rest of the line
-    // after the command's name (empty when there is none).
-    using Command = void (*)(void* userValue, const NarrowString& arguments);
 
     // What the closed overlay shows; all off at first.
     enum Gauge : int {
@@ -72,7 +91,8 @@ public:
         bool below = false; // lines hidden below (scrolled back): " vvv" above the input line
     };
 
-    // Attaches itself to the log sink (whose console switch stays off) until destroyed.
+    // Attaches itself to the log sink (whose console switch stays off) and becomes the scripts'
+    // console until destroyed.
     // `listener` must outlive the overlay's console use.
     explicit DebugOverlay(Listener& listener);
     ~DebugOverlay() override;
@@ -96,15 +116,18 @@ public:
     void AddLine(const NarrowString& text);
     // The log sink's entry (any thread): the line joins the output while logging is switched on.
     void AppendLine(const NarrowString& line) override;
+    // ScriptConsole: the console stays as it is (see above).
+    void Open() override {}
 
     // Runs one console line, as Enter does after echoing it.
     void Execute(const NarrowString& line);
 
-    // Adds a command under `name` up to its first space; a non-empty `help` adds the help line
-    // name + ": " + help.
-    void RegisterCommand(const NarrowString& name, Command function, void* userValue,
-                         const NarrowString& help);
+    // Adds a command after the console's own, or replaces the one of the same name in its place.
+    void RegisterCommand(ConsoleCommand command);
     void UnregisterCommand(const NarrowString& name);
+    // What "help" prints: one line per listed command in order, continuation lines indented
+    // under the first.
+    std::vector<NarrowString> HelpLines() const;
 
     void SetGaugeShown(Gauge gauge, bool shown) { gauges[gauge] = shown; }
     bool IsGaugeShown(Gauge gauge) const { return gauges[gauge]; }
@@ -126,22 +149,19 @@ public:
     static int ResidentKilobytes();
 
 private:
-    struct CommandEntry {
-        Command function;
-        void* userValue;
-    };
-
     void TakePendingLines();
     void AppendLines(const NarrowString& text, bool echo);
     void Scroll(int lines);
-    void ShowHelp();
+    // The console's own commands, in the order help lists them.
+    std::vector<ConsoleCommand> BuiltInCommands();
     void TogglePlot(PlotKind kind);
     void ListRegistry();
     void ListCallbacks();
     void SetRegistryValue(const NarrowString& arguments);
     void SetTimeSkew(const NarrowString& number);
     void ChooseTextSize(const NarrowString& argument);
-    bool RunBuiltIn(const NarrowString& line);
+    void ListAssets();
+    void ToggleAllPlots();
 
     void DrawConsole(GfxContext& context);
     void DrawGauges(GfxContext& context);
@@ -159,8 +179,7 @@ private:
     int32_t cursorTimer = 0;  // 16.16 s; the cursor shows while positive
     bool shift = false;
     bool open = false;
-    std::map<NarrowString, CommandEntry> commands;
-    std::vector<NarrowString> help;
+    std::vector<ConsoleCommand> commands; // the console's own, then those registered
     FpsCounter fps;
     std::array<SmartPtr<DebugPlot>, kPlotCount> plots;
     std::array<bool, kGaugeCount> gauges{};

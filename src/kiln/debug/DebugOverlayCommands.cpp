@@ -1,4 +1,4 @@
-// The console's commands.
+// The console's commands: one row each, and help built from the rows.
 #include "kiln/debug/DebugOverlay.h"
 
 #include "kiln/app/AbstractApp.h"
@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace Kiln {
 
@@ -66,86 +67,134 @@ bool IsQuoted(const NarrowString& value) {
 
 } // namespace
 
+std::vector<ConsoleCommand> DebugOverlay::BuiltInCommands() {
+    using Arguments = ConsoleCommand::Arguments;
+    // A command that takes nothing.
+    auto plain = [](std::function<void()> action) {
+        return [action = std::move(action)](const NarrowString&) { action(); };
+    };
+    return {
+        {"assets", "1", "", "show managed assets\nstar denotes held asset", Arguments::None,
+         plain([this] { ListAssets(); })},
+        {"reglist", "2", "", "lists registry keys", Arguments::None, plain([this] { ListRegistry(); })},
+        {"regcallbacks", "3", "", "lists registry callbacks", Arguments::None,
+         plain([this] { ListCallbacks(); })},
+        {"regset", "", "reg/path value", "sets registry key", Arguments::Optional,
+         [this](const NarrowString& arguments) { SetRegistryValue(arguments); }},
+        {"logging", "4", "", "switch KILN_MSG logging", Arguments::None, plain([this] {
+             bool enabled = !ConsoleLogging();
+             SetConsoleLogging(enabled);
+             AddLine(enabled ? "Logging enabled" : "Logging disabled");
+         })},
+        {"plot", "6", "", "show / hide all debug plots", Arguments::None,
+         plain([this] { ToggleAllPlots(); })},
+        {"plot f", "61", "", "show / hide fps plot", Arguments::None,
+         plain([this] { TogglePlot(kFpsPlot); })},
+        {"plot m", "62", "", "show / hide memory plot", Arguments::None,
+         plain([this] { TogglePlot(kMemoryPlot); })},
+        {"plot v", "63", "", "show / hide video memory plot", Arguments::None,
+         plain([this] { TogglePlot(kVideoMemoryPlot); })},
+        {"exit", "7", "", "close application", Arguments::None, plain([] {
+             if (AbstractApp* app = AbstractApp::Current()) {
+                 app->Quit();
+             }
+         })},
+        {"floppy", "8", "", "show disk access indicator", Arguments::None, plain([this] {
+             gauges[kDiskIndicator] = !gauges[kDiskIndicator];
+             diskActivity.store(false, std::memory_order_relaxed);
+         })},
+        {"timeskew", "9", "skew", "set time skew", Arguments::Required,
+         [this](const NarrowString& arguments) { SetTimeSkew(arguments); }},
+        {"textsize", "10", "[1|2|auto]", "console text size (auto: 2 with -x2)", Arguments::Optional,
+         [this](const NarrowString& arguments) { ChooseTextSize(arguments); }},
+        {"help", "", "", "", Arguments::None, plain([this] {
+             for (const NarrowString& line : HelpLines()) {
+                 AddLine(line);
+             }
+         })},
+    };
+}
+
 void DebugOverlay::Execute(const NarrowString& line) {
     TakePendingLines();
-    if (RunBuiltIn(line)) {
-        return;
+    const NarrowString typed = line.empty() ? NarrowString("help") : line;
+    // The row whose name or number the line is, or begins with followed by a space; the longest
+    // such name wins, so that "plot f" is not taken for "plot".
+    const ConsoleCommand* found = nullptr;
+    size_t matched = 0;
+    for (const ConsoleCommand& command : commands) {
+        for (const NarrowString& key : {command.name, command.number}) {
+            const bool whole = !key.empty() && typed == key;
+            const bool withArguments = !key.empty() && command.arguments != ConsoleCommand::Arguments::None &&
+                                       typed.size() > key.size() && typed.compare(0, key.size(), key) == 0 &&
+                                       typed[key.size()] == ' ';
+            if ((whole || withArguments) && key.size() > matched) {
+                found = &command;
+                matched = key.size();
+            }
+        }
     }
-    NarrowString name = line.substr(0, line.find(' '));
-    auto found = commands.find(name);
-    if (found == commands.end()) {
+    if (found == nullptr) {
         AddLine("Unknown command");
         return;
     }
-    NarrowString arguments = name.size() < line.size() ? line.substr(name.size() + 1) : NarrowString();
-    found->second.function(found->second.userValue, arguments);
+    if (matched == typed.size() && found->arguments == ConsoleCommand::Arguments::Required) {
+        AddLine(found->name + " takes " + found->usage);
+        return;
+    }
+    // A command may register or unregister commands while it runs.
+    const std::function<void(const NarrowString&)> run = found->run;
+    run(matched < typed.size() ? typed.substr(matched + 1) : NarrowString());
 }
 
-bool DebugOverlay::RunBuiltIn(const NarrowString& line) {
-    AppGlobals* globals = AppGlobals::Get();
-    if (line == "assets" || line == "1") {
-        if (!globals || !globals->assets) {
-            AddLine("AssetDict not available");
-            return true;
+std::vector<NarrowString> DebugOverlay::HelpLines() const {
+    std::vector<NarrowString> lines;
+    NarrowString parent; // the name of the last command that is not a sub-command
+    for (const ConsoleCommand& command : commands) {
+        if (command.help.empty()) {
+            continue;
         }
-        AddLine("Assets maintained by AssetDict:");
-        for (const NarrowString& entry : globals->assets->Listing()) {
-            AddLine(entry);
+        // A sub-command ("plot f" after "plot") is indented under its command.
+        const bool sub = !parent.empty() && command.name.compare(0, parent.size() + 1, parent + " ") == 0;
+        if (!sub) {
+            parent = command.name;
         }
-    } else if (line == "reglist" || line == "2") {
-        ListRegistry();
-    } else if (line == "regcallbacks" || line == "3") {
-        ListCallbacks();
-    } else if (line.rfind("regset ", 0) == 0 || line == "regset") {
-        SetRegistryValue(line.size() > 7 ? line.substr(7) : NarrowString());
-    } else if (line == "logging" || line == "4") {
-        bool enabled = !ConsoleLogging();
-        SetConsoleLogging(enabled);
-        AddLine(enabled ? "Logging enabled" : "Logging disabled");
-    } else if (line == "texts" || line == "5") {
-        if (!globals || !globals->texts) {
-            AddLine("TextDict not available");
-            return true;
-        }
-        for (const NarrowString& entry : globals->texts->Listing()) {
-            AddLine(entry);
-        }
-    } else if (line == "plot" || line == "6") {
-        bool all = plots[kFpsPlot] && plots[kMemoryPlot] && plots[kVideoMemoryPlot];
-        for (int kind = 0; kind < kPlotCount; ++kind) {
-            if (all || !plots[kind]) {
-                TogglePlot(static_cast<PlotKind>(kind));
+        NarrowString head = NarrowString(sub ? "  " : "") +
+                            (command.number.empty() ? "" : command.number + ". ") + command.name +
+                            (command.usage.empty() ? "" : " " + command.usage) + ": ";
+        size_t start = 0;
+        for (;;) {
+            const size_t end = command.help.find('\n', start);
+            lines.push_back(head + command.help.substr(start, end == NarrowString::npos ? end : end - start));
+            if (end == NarrowString::npos) {
+                break;
             }
+            head = NarrowString(head.size(), ' ');
+            start = end + 1;
         }
-    } else if (line == "plot f" || line == "61") {
-        TogglePlot(kFpsPlot);
-    } else if (line == "plot m" || line == "62") {
-        TogglePlot(kMemoryPlot);
-    } else if (line == "plot v" || line == "63") {
-        TogglePlot(kVideoMemoryPlot);
-    } else if (line == "exit" || line == "7") {
-        if (AbstractApp* app = AbstractApp::Current()) {
-            app->Quit();
-        }
-    } else if (line == "floppy" || line == "8") {
-        gauges[kDiskIndicator] = !gauges[kDiskIndicator];
-        diskActivity.store(false, std::memory_order_relaxed);
-    } else if (line.rfind("timeskew ", 0) == 0) {
-        SetTimeSkew(line.substr(9));
-    } else if (line.rfind("9 ", 0) == 0) {
-        SetTimeSkew(line.substr(2));
-    } else if (line == "textsize" || line == "10") {
-        ChooseTextSize(NarrowString());
-    } else if (line.rfind("textsize ", 0) == 0) {
-        ChooseTextSize(line.substr(9));
-    } else if (line.rfind("10 ", 0) == 0) {
-        ChooseTextSize(line.substr(3));
-    } else if (line == "help" || line.empty()) {
-        ShowHelp();
-    } else {
-        return false;
     }
-    return true;
+    return lines;
+}
+
+void DebugOverlay::ListAssets() {
+    AppGlobals* globals = AppGlobals::Get();
+    if (!globals || !globals->assets) {
+        AddLine("AssetDict not available");
+        return;
+    }
+    AddLine("Assets maintained by AssetDict:");
+    for (const NarrowString& entry : globals->assets->Listing()) {
+        AddLine(entry);
+    }
+}
+
+void DebugOverlay::ToggleAllPlots() {
+    bool all = plots[kFpsPlot] && plots[kMemoryPlot] && plots[kVideoMemoryPlot];
+    for (int kind = 0; kind < kPlotCount; ++kind) {
+        if (all || !plots[kind]) {
+            TogglePlot(static_cast<PlotKind>(kind));
+        }
+    }
 }
 
 void DebugOverlay::ChooseTextSize(const NarrowString& argument) {
@@ -162,14 +211,6 @@ void DebugOverlay::ChooseTextSize(const NarrowString& argument) {
         return;
     }
     AddLine(TextScale() > 1 ? "Console text at double size" : "Console text at single size");
-}
-
-void DebugOverlay::ShowHelp() {
-    // A registered command's help may add lines while they are printed.
-    std::vector<NarrowString> lines = help;
-    for (const NarrowString& line : lines) {
-        AddLine(line);
-    }
 }
 
 void DebugOverlay::TogglePlot(PlotKind kind) {

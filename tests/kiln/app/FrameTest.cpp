@@ -70,16 +70,13 @@ TEST_F(FrameTest, ApplicationInstallsAndReleasesTheGlobals) {
     ASSERT_NE(AppGlobals::Get(), nullptr);
     SmartPtr<RecordingOverlay> overlay = MakeShared<RecordingOverlay>();
     SmartPtr<AssetDict> assets = MakeShared<AssetDict>();
-    SmartPtr<TextDict> texts = MakeShared<TextDict>();
     AppGlobals::Get()->overlay = overlay;
     AppGlobals::Get()->assets = assets;
-    AppGlobals::Get()->texts = texts;
     app.Reset();
     EXPECT_EQ(AbstractApp::Current(), nullptr);
     EXPECT_EQ(AppGlobals::Get(), nullptr);
     EXPECT_EQ(overlay->RefCount(), 1) << "the record let go of the overlay";
     EXPECT_EQ(assets->RefCount(), 1) << "and of the asset dictionary";
-    EXPECT_EQ(texts->RefCount(), 1) << "and of the text dictionary";
 }
 
 TEST_F(FrameTest, TickUpdatesWithTheSkewedTimeThenRenders) {

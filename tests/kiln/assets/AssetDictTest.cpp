@@ -1,7 +1,6 @@
 #include "kiln/assets/AssetDict.h"
 #include "GlWindow.h"
 #include "PictureFiles.h"
-#include "kiln/assets/TextDict.h"
 #include "kiln/image/AnimatedSurface.h"
 #include "kiln/image/ImageCache.h"
 
@@ -108,16 +107,6 @@ TEST_F(AssetDictTest, AnimationFramesComeFromTheDictionary) {
     EXPECT_EQ(animation->GetContext(), frame->GetContext()) << "the frame is the shared picture";
     dictionary.Reset();
     EXPECT_EQ(ImageCache::Current(), nullptr);
-}
-
-TEST(TextDict, ListsItsTextsInKeyOrder) {
-    SmartPtr<TextDict> texts = MakeShared<TextDict>();
-    texts->Set("b", u"b\u00e9");
-    texts->Set("a", u"one");
-    EXPECT_EQ(texts->Listing(), (std::vector<NarrowString>{"a -> one", "b -> b\xc3\xa9"}));
-    ASSERT_TRUE(texts->Find("a"));
-    EXPECT_EQ(*texts->Find("a"), u"one");
-    EXPECT_FALSE(texts->Find("c"));
 }
 
 } // namespace

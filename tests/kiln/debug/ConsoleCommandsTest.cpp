@@ -1,5 +1,6 @@
 #include "ConsoleApp.h"
 
+#include "kiln/lua/Lua.h"
 #include "kiln/vfs/PosixFile.h"
 
 namespace {
@@ -101,27 +102,18 @@ TEST_F(ConsoleTest, ServicesThatDoNotExistAreSaidToBeUnavailable) {
         std::string line;
         std::string printed;
     } cases[] = {
-        {"assets", "AssetDict not available"},
-        {"1", "AssetDict not available"},
-        {"reglist", "Registry not available"},
-        {"regcallbacks", "Registry not available"},
+        {"assets", "AssetDict not available"},       {"1", "AssetDict not available"},
+        {"reglist", "Registry not available"},       {"regcallbacks", "Registry not available"},
         {"regset /a/b 1", "Registry not available"},
-        {"texts", "TextDict not available"},
-        {"5", "TextDict not available"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(c.line), Strings{c.printed}) << c.line;
     }
 }
 
-TEST_F(ConsoleTest, AssetsAndTextsListTheirDictionaries) {
+TEST_F(ConsoleTest, AssetsListsTheDictionary) {
     AppGlobals::Get()->assets = MakeShared<AssetDict>();
-    SmartPtr<TextDict> texts = MakeShared<TextDict>();
-    texts->Set("title", u"Caf\u00e9");
-    texts->Set("a", u"first");
-    AppGlobals::Get()->texts = texts;
     EXPECT_EQ(Run("assets"), Strings{"Assets maintained by AssetDict:"});
-    EXPECT_EQ(Run("texts"), (Strings{"a -> first", "title -> Caf\xc3\xa9"}));
 }
 
 TEST_F(ConsoleTest, LoggingEchoesEngineMessagesIntoTheOutput) {
@@ -203,28 +195,103 @@ TEST_F(ConsoleTest, TextsizeDoublesTheTextOnRequestOrWhileTheWindowIsScaled) {
     }
 }
 
-struct Received {
-    std::vector<std::string> arguments;
-};
+TEST_F(ConsoleTest, HelpListsEveryCommandFromItsRow) {
+    const Strings expected = {
+        "1. assets: show managed assets",
+        "           star denotes held asset",
+        "2. reglist: lists registry keys",
+        "3. regcallbacks: lists registry callbacks",
+        "regset reg/path value: sets registry key",
+        "4. logging: switch KILN_MSG logging",
+        "6. plot: show / hide all debug plots",
+        "  61. plot f: show / hide fps plot",
+        "  62. plot m: show / hide memory plot",
+        "  63. plot v: show / hide video memory plot",
+        "7. exit: close application",
+        "8. floppy: show disk access indicator",
+        "9. timeskew skew: set time skew",
+        "10. textsize [1|2|auto]: console text size (auto: 2 with -x2)",
+    };
+    EXPECT_EQ(overlay->HelpLines(), expected);
+    EXPECT_EQ(Run("help"), expected);
+    EXPECT_EQ(Run(""), expected) << "an empty line asks for help";
+}
 
-void Record(void* userValue, const NarrowString& arguments) {
-    static_cast<Received*>(userValue)->arguments.push_back(arguments);
+TEST_F(ConsoleTest, LinesThatAreNoCommandAreAnsweredOnce) {
+    const struct {
+        std::string line;
+        Strings printed;
+    } cases[] = {
+        {"helpme", {"Unknown command"}},  {"help me", {"Unknown command"}}, // help takes nothing
+        {"plot x", {"Unknown command"}},                                    // no such sub-command
+        {"floppyx", {"Unknown command"}}, {"5", {"Unknown command"}}, // the number the text dictionary had
+        {"texts", {"Unknown command"}},   {"timeskew", {"timeskew takes skew"}},
+        {"9", {"timeskew takes skew"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.line), c.printed) << c.line;
+    }
+    EXPECT_EQ(GetFrameSettings().timeSkew, 65536) << "a time skew without a number leaves the clock alone";
 }
 
 TEST_F(ConsoleTest, RegisteredCommandsGetTheRestOfTheLineAndAHelpLine) {
-    Received received;
-    overlay->RegisterCommand("spawn count", Record, &received, "makes creatures");
-    overlay->RegisterCommand("quiet", Record, &received, "");
+    Strings received;
+    auto record = [&](const NarrowString& arguments) { received.push_back(arguments); };
+    using Arguments = ConsoleCommand::Arguments;
+    overlay->RegisterCommand({"spawn", "", "count", "makes creatures", Arguments::Optional, record});
+    overlay->RegisterCommand({"quiet", "", "", "", Arguments::None, record});
+    overlay->RegisterCommand({"where", "", "", "says where the player is\nand what they hold",
+                              Arguments::None,
+                              [&](const NarrowString&) { overlay->AddLine("in the ropewalk"); }});
     EXPECT_EQ(Run("spawn 3 wolves"), Strings{});
     EXPECT_EQ(Run("spawn"), Strings{});
     EXPECT_EQ(Run("quiet"), Strings{});
-    EXPECT_EQ(received.arguments, (Strings{"3 wolves", "", ""}));
+    EXPECT_EQ(Run("quiet please"), Strings{"Unknown command"}) << "a command that takes nothing";
+    EXPECT_EQ(received, (Strings{"3 wolves", "", ""}));
+    EXPECT_EQ(Run("where"), Strings{"in the ropewalk"});
     Strings help = Run("");
-    ASSERT_EQ(help.size(), 16u);
-    EXPECT_EQ(help.back(), "spawn count: makes creatures");
-    overlay->UnregisterCommand("spawn");
+    ASSERT_EQ(help.size(), 17u);
+    EXPECT_EQ(Strings(help.end() - 3, help.end()),
+              (Strings{"spawn count: makes creatures", "where: says where the player is",
+                       "       and what they hold"}))
+        << "registered commands follow the console's own; quiet has no help line";
+
+    // Registering a name again replaces the command in its place.
+    overlay->RegisterCommand({"spawn", "", "", "makes one creature", Arguments::None, record});
     EXPECT_EQ(Run("spawn 3"), Strings{"Unknown command"});
-    EXPECT_EQ(Run("helpme"), Strings{"Unknown command"});
+    Run("spawn");
+    EXPECT_EQ(received.back(), "");
+    EXPECT_EQ(overlay->HelpLines()[14], "spawn: makes one creature");
+
+    overlay->UnregisterCommand("spawn");
+    EXPECT_EQ(Run("spawn"), Strings{"Unknown command"});
+}
+
+TEST_F(ConsoleTest, ACommandMayUnregisterItselfWhileItRuns) {
+    int runs = 0;
+    overlay->RegisterCommand(
+        {"once", "", "", "runs once", ConsoleCommand::Arguments::None, [&](const NarrowString&) {
+             ++runs;
+             overlay->UnregisterCommand("once");
+             overlay->AddLine("done");
+         }});
+    EXPECT_EQ(Run("once"), Strings{"done"});
+    EXPECT_EQ(Run("once"), Strings{"Unknown command"});
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ConsoleTest, AScriptThatFailsIsReportedInTheOutputWithoutOpeningTheConsole) {
+    Lua lua;
+    NarrowString handled;
+    lua.SetErrorHandler([&](const NarrowString& where, const NarrowString&) { handled = where; });
+    EXPECT_FALSE(lua.CallGlobal("missing_function", 0, 0));
+    const Strings lines = Output();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find("missing_function"), std::string::npos) << lines[lines.size() - 2];
+    EXPECT_FALSE(lines.back().empty());
+    EXPECT_EQ(handled, "missing_function()") << "the error handler (errors.log) is still told";
+    EXPECT_FALSE(overlay->IsConsoleOpen());
+    EXPECT_TRUE(listener.heard.empty());
 }
 
 } // namespace

@@ -112,11 +112,9 @@ TEST_F(ConsoleTest, EnterEchoesTheLineRunsItAndClearsIt) {
     std::string echoed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(overlay->InputLine(), "");
     Strings output = Output();
-    ASSERT_EQ(output.size(), 16u);
+    ASSERT_EQ(output.size(), 1 + overlay->HelpLines().size());
     EXPECT_EQ(output[0], "> help");
-    EXPECT_EQ(output[1], "1. assets: show managed assets");
-    EXPECT_EQ(output[14], "9. timeskew skew: set time skew");
-    EXPECT_EQ(output[15], "10. textsize [1|2|auto]: console text size (auto: 2 with -x2)");
+    EXPECT_EQ(Strings(output.begin() + 1, output.end()), overlay->HelpLines());
     EXPECT_NE(echoed.find("> help\n1. assets: show managed assets\n           star denotes held asset\n"),
               std::string::npos)
         << "every printed line also goes to standard error: " << echoed;
