@@ -5,6 +5,7 @@
 #include "logic/CharacterObjectManager.h"
 #include "logic/GameState.h"
 #include "logic/Graph.h"
+#include "logic/ScriptFunctions.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,11 +24,29 @@ constexpr const char* kDoNotTrashTable = "do not trash";
 // function below therefore checks all of its arguments first, while no C++ object lives in its
 // frame; after the checks nothing raises, and strings may be built freely.
 
-// Checks that argument 1 is an AG object and arguments 2 ... count + 1 are strings.
-void CheckStrings(lua_State* state, int count) {
+// Checks the arguments of the function being called against its row (the closure's upvalue):
+// argument 1 is an AG object, the others have the row's shape.
+void CheckArguments(lua_State* state) {
     luaL_checkudata(state, 1, kClassName);
-    for (int index = 2; index <= count + 1; ++index) {
-        luaL_checkstring(state, index);
+    const auto* row = static_cast<const ScriptFunction*>(lua_touserdata(state, lua_upvalueindex(1)));
+    int index = 2;
+    for (ScriptArgument argument : row->arguments) {
+        switch (argument) {
+        case ScriptArgument::Truth:
+            ++index; // any value, nil included
+            break;
+        case ScriptArgument::Number:
+            luaL_checknumber(state, index++);
+            break;
+        case ScriptArgument::EightObjects:
+            for (int k = 0; k < AG::kValueObjects; ++k) {
+                luaL_checkstring(state, index++);
+            }
+            break;
+        default:
+            luaL_checkstring(state, index++);
+            break;
+        }
     }
 }
 
@@ -99,7 +118,7 @@ struct AGBinding {
     }
 
     static int Add(lua_State* state) {
-        CheckStrings(state, 2);
+        CheckArguments(state);
         if (AG* ag = AG::Current()) {
             ag->Add(ArgumentString(state, 2), ArgumentString(state, 3));
         }
@@ -107,7 +126,7 @@ struct AGBinding {
     }
 
     static int Remove(lua_State* state) {
-        CheckStrings(state, 2);
+        CheckArguments(state);
         if (AG* ag = AG::Current()) {
             ag->Remove(ArgumentString(state, 2), ArgumentString(state, 3));
         }
@@ -115,7 +134,7 @@ struct AGBinding {
     }
 
     static int Check(lua_State* state) {
-        CheckStrings(state, 2);
+        CheckArguments(state);
         AG* ag = AG::Current();
         bool held = ag != nullptr && ag->Check(ArgumentString(state, 2), ArgumentString(state, 3));
         lua_pushboolean(state, held ? 1 : 0);
@@ -123,7 +142,7 @@ struct AGBinding {
     }
 
     static int Ret(lua_State* state) {
-        luaL_checkudata(state, 1, kClassName);
+        CheckArguments(state);
         if (AG* ag = AG::Current()) {
             ag->SetConditionResult(lua_toboolean(state, 2) != 0);
         }
@@ -131,7 +150,7 @@ struct AGBinding {
     }
 
     static int GlobalLocation(lua_State* state) {
-        CheckStrings(state, 1);
+        CheckArguments(state);
         if (AG* ag = AG::Current()) {
             ag->ShowGlobalLocation(ArgumentString(state, 2));
         }
@@ -139,7 +158,7 @@ struct AGBinding {
     }
 
     static int SceneLocation(lua_State* state) {
-        CheckStrings(state, 2);
+        CheckArguments(state);
         if (AG* ag = AG::Current()) {
             ag->ShowSceneLocation(ArgumentString(state, 2), ArgumentString(state, 3));
         }
@@ -147,7 +166,7 @@ struct AGBinding {
     }
 
     static int EndGame(lua_State* state) {
-        CheckStrings(state, 1);
+        CheckArguments(state);
         if (AG* ag = AG::Current()) {
             ag->EndGame(ArgumentString(state, 2), lua_toboolean(state, 3) != 0);
         }
@@ -155,11 +174,7 @@ struct AGBinding {
     }
 
     static int SetValue(lua_State* state) {
-        luaL_checkudata(state, 1, kClassName);
-        luaL_checknumber(state, 2);
-        for (int index = 3; index <= 3 + AG::kValueObjects; ++index) {
-            luaL_checkstring(state, index);
-        }
+        CheckArguments(state);
         if (AG* ag = AG::Current()) {
             Kiln::NarrowString names[AG::kValueObjects];
             for (int k = 0; k < AG::kValueObjects; ++k) {
@@ -171,7 +186,7 @@ struct AGBinding {
     }
 
     static int GetValue(lua_State* state) {
-        CheckStrings(state, 1 + AG::kValueObjects);
+        CheckArguments(state);
         int value = 0;
         if (AG* ag = AG::Current()) {
             Kiln::NarrowString names[AG::kValueObjects];
@@ -185,7 +200,7 @@ struct AGBinding {
     }
 
     static int ActivateItem(lua_State* state) {
-        CheckStrings(state, 2);
+        CheckArguments(state);
         if (AG* ag = AG::Current()) {
             ag->ActivateItem(ArgumentString(state, 2), ArgumentString(state, 3));
         }
@@ -193,7 +208,7 @@ struct AGBinding {
     }
 
     static int DeactivateItem(lua_State* state) {
-        CheckStrings(state, 2);
+        CheckArguments(state);
         if (AG* ag = AG::Current()) {
             ag->DeactivateItem(ArgumentString(state, 2), ArgumentString(state, 3));
         }
@@ -201,7 +216,7 @@ struct AGBinding {
     }
 
     static int ActivateOnlyOneObject(lua_State* state) {
-        CheckStrings(state, 2);
+        CheckArguments(state);
         if (AG* ag = AG::Current()) {
             ag->ActivateOnlyOneObject(ArgumentString(state, 2), ArgumentString(state, 3));
         }
@@ -209,32 +224,17 @@ struct AGBinding {
     }
 
     static void Register(lua_State* state) {
-        // In registration order; aliases share one function.
-        static const luaL_Reg functions[] = {
-            {"Add", Add},
-            {"AddItem", Add},
-            {"Remove", Remove},
-            {"RemoveItem", Remove},
-            {"Check", Check},
-            {"CheckItem", Check},
-            {"Ret", Ret},
-            {"GLoc", GlobalLocation},
-            {"ShowGlobalLocation", GlobalLocation},
-            {"SLoc", SceneLocation},
-            {"ShowSceneLocation", SceneLocation},
-            {"EndGame", EndGame},
-            {"SetValue", SetValue},
-            {"GetValue", GetValue},
-            {"ActivateItem", ActivateItem},
-            {"DeactivateItem", DeactivateItem},
-            {"ActivateOnlyOneObject", ActivateOnlyOneObject},
-            {nullptr, nullptr},
-        };
         lua_newtable(state);
         int classTable = lua_gettop(state);
-        for (const luaL_Reg* entry = functions; entry->name != nullptr; ++entry) {
-            lua_pushcfunction(state, entry->func);
-            lua_setfield(state, classTable, entry->name);
+        // Each function knows its row, whose argument shape it checks.
+        for (const ScriptFunction& row : ScriptFunctions()) {
+            for (const char* name : {row.name, row.alias}) {
+                if (name != nullptr) {
+                    lua_pushlightuserdata(state, const_cast<ScriptFunction*>(&row));
+                    lua_pushcclosure(state, row.function, 1);
+                    lua_setfield(state, classTable, name);
+                }
+            }
         }
         lua_pushcfunction(state, New);
         lua_setfield(state, classTable, "new");
@@ -271,6 +271,84 @@ struct AGBinding {
         lua_setglobal(state, kClassName);
     }
 };
+
+const std::vector<ScriptFunction>& ScriptFunctions() {
+    using A = ScriptArgument;
+    static const std::vector<ScriptFunction> functions = {
+        {"Add", "AddItem", AGBinding::Add, {A::Group, A::Object}, 2, "gives the player the object"},
+        {"Remove",
+         "RemoveItem",
+         AGBinding::Remove,
+         {A::Group, A::Object},
+         2,
+         "takes the object from the player"},
+        {"Check",
+         "CheckItem",
+         AGBinding::Check,
+         {A::Group, A::Object},
+         2,
+         "true when the player holds the object"},
+        {"Ret",
+         nullptr,
+         AGBinding::Ret,
+         {A::Truth},
+         0,
+         "a condition script's answer: its choice is offered when true (a script that never calls Ret "
+         "offers it)"},
+        {"GLoc",
+         "ShowGlobalLocation",
+         AGBinding::GlobalLocation,
+         {A::GlobalPlace},
+         1,
+         "reveals the place on the global map"},
+        {"SLoc",
+         "ShowSceneLocation",
+         AGBinding::SceneLocation,
+         {A::Scene, A::ScenePlace},
+         2,
+         "reveals the place on the scene's map"},
+        {"EndGame",
+         nullptr,
+         AGBinding::EndGame,
+         {A::Picture, A::Truth},
+         1,
+         "ends the game on the picture res/res/ + picture (\"images/endings/NAME.png\"); true offers a "
+         "second "
+         "try, false (or nothing) leads to the credits"},
+        {"SetValue",
+         nullptr,
+         AGBinding::SetValue,
+         {A::Number, A::Group, A::EightObjects},
+         3,
+         "gives the player each of the eight objects whose bit of the number is set and takes the others, "
+         "object1 the highest bit (128)"},
+        {"GetValue",
+         nullptr,
+         AGBinding::GetValue,
+         {A::Group, A::EightObjects},
+         2,
+         "the eight objects the player holds as the bits of a number, object1 the highest bit (128)"},
+        {"ActivateItem",
+         nullptr,
+         AGBinding::ActivateItem,
+         {A::Group, A::Object},
+         2,
+         "switches on an object the player holds"},
+        {"DeactivateItem",
+         nullptr,
+         AGBinding::DeactivateItem,
+         {A::Group, A::Object},
+         2,
+         "switches off an object the player holds"},
+        {"ActivateOnlyOneObject",
+         nullptr,
+         AGBinding::ActivateOnlyOneObject,
+         {A::Group, A::Object},
+         2,
+         "switches on the object and off every other object of its group"},
+    };
+    return functions;
+}
 
 AG::AG(GameState& state, const Graph& storyGraph, CharacterObjectManager& objects, GameEndListener& listener,
        StateRequester& requester)

@@ -1,5 +1,7 @@
 #include "ScriptScan.h"
 
+#include "logic/ScriptFunctions.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -49,25 +51,7 @@ size_t SkipLongBracket(const std::string& text, size_t at, int level, int& line,
 } // namespace
 
 bool IsAgMethod(const std::string& method) {
-    static const char* const kMethods[] = {"Add",
-                                           "AddItem",
-                                           "Remove",
-                                           "RemoveItem",
-                                           "Check",
-                                           "CheckItem",
-                                           "Ret",
-                                           "GLoc",
-                                           "ShowGlobalLocation",
-                                           "SLoc",
-                                           "ShowSceneLocation",
-                                           "EndGame",
-                                           "SetValue",
-                                           "GetValue",
-                                           "ActivateItem",
-                                           "DeactivateItem",
-                                           "ActivateOnlyOneObject"};
-    return std::find_if(std::begin(kMethods), std::end(kMethods),
-                        [&](const char* name) { return method == name; }) != std::end(kMethods);
+    return Echowood::Logic::FindScriptFunction(method) != nullptr;
 }
 
 std::vector<ScriptScan::Token> ScriptScan::Tokenize(const std::string& text) {

@@ -81,7 +81,7 @@ private:
     std::vector<Function> chunks;              // each script's main chunk and unnamed functions
 };
 
-// Whether `method` is one of the AG library's methods.
+// Whether `method` is one of the AG library's methods (its table of script functions).
 bool IsAgMethod(const std::string& method);
 
 } // namespace StoryLint

@@ -6,6 +6,8 @@
 #include "kiln/vfs/NativeMount.h"
 #include "kiln/vfs/PakMount.h"
 #include "kiln/vfs/Vfs.h"
+#include "logic/AG.h"
+#include "logic/ScriptFunctions.h"
 
 #include <filesystem>
 #include <fstream>
@@ -57,17 +59,6 @@ std::set<std::string> ListFiles(const std::string& prefix) {
         }
     }
     return files;
-}
-
-// The AG methods that take a group and an object name, with the position of the group.
-int GroupArgument(const std::string& method) {
-    for (const char* name : {"Add", "AddItem", "Remove", "RemoveItem", "Check", "CheckItem", "ActivateItem",
-                             "DeactivateItem", "ActivateOnlyOneObject", "GetValue"}) {
-        if (method == name) {
-            return 0;
-        }
-    }
-    return method == "SetValue" ? 1 : -1;
 }
 
 } // namespace
@@ -301,44 +292,51 @@ void StoryLint::CheckAgCall(const AgCall& call) {
         Error(at, method + via + ": " + problem, method + ": " + problem);
     };
 
-    if (const int group = GroupArgument(method); group >= 0 && objectsLoaded) {
-        const size_t g = static_cast<size_t>(group);
-        if (!known(g)) {
-            return;
-        }
-        auto found = objectNames.find(text(g));
-        if (found == objectNames.end()) {
-            report(place(g), "group \"" + text(g) +
-                                 "\" is not in the character object list (character_object_group_list.xml)");
-            return;
-        }
-        // Add and the like name one object; GetValue and SetValue a list, which GetValue ends
-        // with an empty name.
-        const bool list = method == "GetValue" || method == "SetValue";
-        for (size_t k = g + 1; k < (list ? call.arguments.size() : g + 2); ++k) {
-            if (!known(k) || (list && text(k).empty())) {
-                continue;
+    const Echowood::Logic::ScriptFunction* function = Echowood::Logic::FindScriptFunction(method);
+    if (function == nullptr) {
+        return;
+    }
+    // Each argument by what the function's row says it names; `at` is its place in the call.
+    using Shape = Echowood::Logic::ScriptArgument;
+    const std::set<std::string>* group = nullptr; // the objects of the group named, while known
+    std::string groupName;
+    size_t at = 0;
+    for (Shape shape : function->arguments) {
+        const size_t count = shape == Shape::EightObjects ? Echowood::Logic::AG::kValueObjects : 1;
+        for (size_t k = at; k < at + count; ++k) {
+            if (!known(k)) {
+                continue; // built at run time
             }
-            if (!found->second.count(text(k))) {
+            if (shape == Shape::Group && objectsLoaded) {
+                auto found = objectNames.find(text(k));
+                if (found == objectNames.end()) {
+                    report(place(k),
+                           "group \"" + text(k) +
+                               "\" is not in the character object list (character_object_group_list.xml)");
+                } else {
+                    group = &found->second;
+                    groupName = text(k);
+                }
+            } else if ((shape == Shape::Object || (shape == Shape::EightObjects && !text(k).empty())) &&
+                       group != nullptr && !group->count(text(k))) {
+                // GetValue's list may end with empty names.
                 report(place(k),
-                       "\"" + text(g) + "\":\"" + text(k) +
+                       "\"" + groupName + "\":\"" + text(k) +
                            "\" is not in the character object list (character_object_group_list.xml)");
+            } else if (shape == Shape::GlobalPlace && !globalLocationNames.count(text(k))) {
+                report(place(k), "reveals \"" + text(k) + "\", which is not a location of map.xml");
+            } else if (shape == Shape::Scene && !sceneLocations.count(text(k))) {
+                report(place(k), "\"" + text(k) + "\" is not the name of a scene");
+                return; // its place cannot be checked
+            } else if (shape == Shape::ScenePlace && k > 0 && known(k - 1) &&
+                       !sceneLocations.find(text(k - 1))->second.count(text(k))) {
+                report(place(k),
+                       "reveals \"" + text(k - 1) + "\":\"" + text(k) + "\", which is not a scene location");
+            } else if (shape == Shape::Picture && checkInterface && !Exists("res/res/" + text(k))) {
+                report(place(k), "ends the game with picture res/res/" + text(k) + ", which does not exist");
             }
         }
-    } else if ((method == "GLoc" || method == "ShowGlobalLocation") && known(0)) {
-        if (!globalLocationNames.count(text(0))) {
-            report(place(0), "reveals \"" + text(0) + "\", which is not a location of map.xml");
-        }
-    } else if ((method == "SLoc" || method == "ShowSceneLocation") && known(0) && known(1)) {
-        auto scene = sceneLocations.find(text(0));
-        if (scene == sceneLocations.end()) {
-            report(place(0), "\"" + text(0) + "\" is not the name of a scene");
-        } else if (!scene->second.count(text(1))) {
-            report(place(1),
-                   "reveals \"" + text(0) + "\":\"" + text(1) + "\", which is not a scene location");
-        }
-    } else if (method == "EndGame" && known(0) && checkInterface && !Exists("res/res/" + text(0))) {
-        report(place(0), "ends the game with picture res/res/" + text(0) + ", which does not exist");
+        at += count;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "StoryLint.h"
 
 #include "kiln/core/Log.h"
+#include "logic/ScriptFunctions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,7 @@
 
 namespace {
 
-const char kUsage[] = "usage: storylint [--story-only] DATA_DIR\n";
+const char kUsage[] = "usage: storylint [--story-only] DATA_DIR | --functions\n";
 
 const char kHelp[] =
     "Checks a story the way the game reads it and reports every problem in one run.\n"
@@ -28,6 +29,8 @@ const char kHelp[] =
     "and the interface has every label, sound, picture and font the game's screens use.\n"
     "\n"
     "  --story-only  skip the interface's labels, pictures, fonts and settings\n"
+    "  --functions   print the functions scripts call on an AG object as a Markdown list (the\n"
+    "                list in docs/authoring.md) and check nothing\n"
     "  --help        this text\n"
     "\n"
     "Exit status: 0 when nothing is broken, 1 when something is (or DATA_DIR holds no story),\n"
@@ -43,6 +46,9 @@ int main(int argc, char** argv) {
         const char* argument = argv[i];
         if (std::strcmp(argument, "--story-only") == 0) {
             interface = false;
+        } else if (std::strcmp(argument, "--functions") == 0) {
+            std::fputs(Echowood::Logic::ScriptFunctionList().c_str(), stdout);
+            return 0;
         } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             std::fputs(kUsage, stdout);
             std::fputs(kHelp, stdout);

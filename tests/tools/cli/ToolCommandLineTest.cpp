@@ -172,4 +172,25 @@ TEST_F(ToolCommandLineTest, KilnplaysExampleIsInTheDemo) {
     EXPECT_TRUE(made) << name << " is made by no recipe in content/music";
 }
 
+// The authoring guide lists the functions scripts call as storylint prints them from the table
+// the game registers them from, so the guide names no function the game lacks and misses none.
+TEST_F(ToolCommandLineTest, TheAuthoringGuideListsTheScriptFunctionsStorylintPrints) {
+    const Outcome run = Start(STORYLINT, {"--functions"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("- `ag:Add(group, object)` (also `ag:AddItem`): "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("- `ag:EndGame(picture[, truth])`: "), std::string::npos) << run.out;
+
+    const std::string guide = ReadAll(fs::path(KILN_TEST_DATA) / "../../../docs/authoring.md");
+    const std::string begin = "<!-- functions: build/bin/storylint --functions -->\n";
+    const std::string end = "<!-- end of functions -->";
+    const size_t from = guide.find(begin);
+    const size_t to = guide.find(end);
+    ASSERT_NE(from, std::string::npos) << "the guide marks its list with " << begin;
+    ASSERT_NE(to, std::string::npos);
+    ASSERT_LT(from, to);
+    EXPECT_EQ(guide.substr(from + begin.size(), to - from - begin.size()), run.out)
+        << "paste the output of storylint --functions between the guide's markers";
+}
+
 } // namespace
