@@ -2,6 +2,7 @@
 
 #include "Dirs.h"
 #include "Log.h"
+#include "game/GameCommands.h"
 #include "kiln/app/AppGlobals.h"
 #include "kiln/assets/AssetDict.h"
 #include "kiln/registry/Registry.h"
@@ -75,6 +76,7 @@ void Echowood::OnStart() {
     Kiln::SmartPtr<Kiln::DebugOverlay> overlay = Kiln::MakeShared<Kiln::DebugOverlay>(consoleSounds);
     overlay->SetGaugeShown(Kiln::DebugOverlay::kDiskIndicator, false);
     overlay->SetGaugeShown(Kiln::DebugOverlay::kVideoMemoryText, false);
+    RegisterGameCommands(*overlay, story);
     globals->overlay = overlay;
     globals->assets = Kiln::MakeShared<Kiln::AssetDict>();
     Kiln::Vfs::Init();
