@@ -235,6 +235,7 @@ TEST_F(ConsoleTest, LinesThatAreNoCommandAreAnsweredOnce) {
 }
 
 TEST_F(ConsoleTest, RegisteredCommandsGetTheRestOfTheLineAndAHelpLine) {
+    const size_t ownLines = overlay->HelpLines().size();
     Strings received;
     auto record = [&](const NarrowString& arguments) { received.push_back(arguments); };
     using Arguments = ConsoleCommand::Arguments;
@@ -250,7 +251,7 @@ TEST_F(ConsoleTest, RegisteredCommandsGetTheRestOfTheLineAndAHelpLine) {
     EXPECT_EQ(received, (Strings{"3 wolves", "", ""}));
     EXPECT_EQ(Run("where"), Strings{"in the ropewalk"});
     Strings help = Run("");
-    ASSERT_EQ(help.size(), 17u);
+    ASSERT_EQ(help.size(), ownLines + 3);
     EXPECT_EQ(Strings(help.end() - 3, help.end()),
               (Strings{"spawn count: makes creatures", "where: says where the player is",
                        "       and what they hold"}))
@@ -261,7 +262,7 @@ TEST_F(ConsoleTest, RegisteredCommandsGetTheRestOfTheLineAndAHelpLine) {
     EXPECT_EQ(Run("spawn 3"), Strings{"Unknown command"});
     Run("spawn");
     EXPECT_EQ(received.back(), "");
-    EXPECT_EQ(overlay->HelpLines()[14], "spawn: makes one creature");
+    EXPECT_EQ(overlay->HelpLines()[ownLines], "spawn: makes one creature");
 
     overlay->UnregisterCommand("spawn");
     EXPECT_EQ(Run("spawn"), Strings{"Unknown command"});
