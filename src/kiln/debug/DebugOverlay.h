@@ -114,9 +114,11 @@ public:
     // Appends `text`, one line per line-feed-separated part (a final line feed ends the last
     // line rather than starting an empty one). A view scrolled back stays on the same lines.
     void AddLine(const NarrowString& text);
-    // The log sink's entry (any thread): the line joins the output while logging is switched on.
+    // The entry of the log sink (any thread; its lines come while logging is switched on) and of
+    // the scripts' console: the line joins the output, without an echo on standard error (a
+    // failing script's own log line goes wherever the log writes).
     void AppendLine(const NarrowString& line) override;
-    // ScriptConsole: the console stays as it is (see above).
+    // The scripts' console asks for the console to open: it stays as it is (see above).
     void Open() override {}
 
     // Runs one console line, as Enter does after echoing it.
