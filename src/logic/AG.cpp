@@ -43,7 +43,12 @@ void CheckArguments(lua_State* state) {
                 luaL_checkstring(state, index++);
             }
             break;
-        default:
+        case ScriptArgument::Group:
+        case ScriptArgument::Object:
+        case ScriptArgument::GlobalPlace:
+        case ScriptArgument::Scene:
+        case ScriptArgument::ScenePlace:
+        case ScriptArgument::Picture:
             luaL_checkstring(state, index++);
             break;
         }
