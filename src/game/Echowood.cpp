@@ -38,10 +38,13 @@ std::string ClassName(const std::type_info& type) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+// The game's window title, and how it is started from its build.
+const Kiln::AppIdentity kIdentity{u"Tarn: Glass Harbour", "./run.sh"};
+
 } // namespace
 
 Echowood::Echowood(const Options& applicationOptions)
-    : options(applicationOptions), story({profiles, appState, std::rand}),
+    : Kiln::SdlApplication(kIdentity), options(applicationOptions), story({profiles, appState, std::rand}),
       profiles(story.soundPlayer, story.soundManager, story.playManager),
       appState(uiManager, story.playManager),
       uiManager(
