@@ -176,14 +176,14 @@ void SoundPlayer::QueueUiLabel(const Logic::ID& id) {
     }
 }
 
-void SoundPlayer::QueueObjectSound(const Logic::ID& id, const TimedEffectList* effects) {
+void SoundPlayer::QueueObjectSound(const Logic::ID& id, const Logic::TimedEffectList* effects) {
     if (const Sound* sound = catalogue.FindObjectSound(id)) {
         speechQueue.push_back(SpeechEntry{0, sound, false, false, effects, 0});
     }
 }
 
 bool SoundPlayer::QueueDialog(const Logic::ID& id, int& outDurationMs, int startOffsetMs,
-                              const TimedEffectList* effects) {
+                              const Logic::TimedEffectList* effects) {
     const Dialog* dialog = catalogue.FindDialog(id);
     if (!dialog) {
         outDurationMs = 0;

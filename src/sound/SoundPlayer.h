@@ -55,10 +55,11 @@ public:
     void SetUiMusic(const Logic::ID& id);
 
     void QueueUiLabel(const Logic::ID& id) override;
-    void QueueObjectSound(const Logic::ID& id, const TimedEffectList* effects = nullptr);
+    void QueueObjectSound(const Logic::ID& id, const Logic::TimedEffectList* effects = nullptr);
     bool QueueDialog(const Logic::ID& id, int& outDurationMs, int startOffsetMs,
-                     const TimedEffectList* effects) override;
-    bool QueueDialog(const Logic::ID& id, int& outDurationMs, const TimedEffectList* effects = nullptr) {
+                     const Logic::TimedEffectList* effects) override;
+    bool QueueDialog(const Logic::ID& id, int& outDurationMs,
+                     const Logic::TimedEffectList* effects = nullptr) {
         return QueueDialog(id, outDurationMs, 0, effects);
     }
     // Cuts off all speech and the timed effects. When anything was queued, or a drained queue's
@@ -112,7 +113,7 @@ private:
         const Sound* sound = nullptr;
         bool started = false;
         bool isDialog = false; // story dialogs, not labels or object sounds
-        const TimedEffectList* effects = nullptr;
+        const Logic::TimedEffectList* effects = nullptr;
         int heardOffsetMs = 0; // startOffsetMs as the play manager heard it, at its rates
     };
     // Where in its recording the dialog last started stands against the time the play manager

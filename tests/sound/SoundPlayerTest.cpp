@@ -171,7 +171,7 @@ TEST_F(SoundPlayerTest, LabelsInARowAreSpokenWholeInOrderWithoutOverlap) {
 
 TEST_F(SoundPlayerTest, FinishWaitsForTimedEffectsThatOutlastTheDialog) {
     // A bell at 0.5 s after the start of a 0.2 s dialog, and one whose sound is unknown.
-    const Echowood::Sound::TimedEffectList effects = {{Id("nothing"), 1.0}, {Id("bell"), 5.0}};
+    const Echowood::Logic::TimedEffectList effects = {{Id("nothing"), 1.0}, {Id("bell"), 5.0}};
     int durationMs = -1;
     EXPECT_TRUE(player.QueueDialog(Id("short"), durationMs, &effects));
     EXPECT_NEAR(durationMs, 200, 1);
@@ -191,7 +191,7 @@ TEST_F(SoundPlayerTest, FinishWaitsForTimedEffectsThatOutlastTheDialog) {
 }
 
 TEST_F(SoundPlayerTest, EffectAtTimeZeroStartsWithItsDialog) {
-    const Echowood::Sound::TimedEffectList effects = {{Id("bell"), 0.0}};
+    const Echowood::Logic::TimedEffectList effects = {{Id("bell"), 0.0}};
     int durationMs = 0;
     player.QueueDialog(Id("short"), durationMs, &effects);
     RunUntilFinished();
@@ -242,7 +242,7 @@ TEST_F(SoundPlayerTest, SpeechCutInTheFrameItWasHandedOverIsNeverHeard) {
 TEST_F(SoundPlayerTest, StopUiSpeechTellsAnEndThatWaitedForEffects) {
     // The dialog has ended but its bell is still to come: stopping now tells the end at once,
     // and the end is not told a second time later (after, say, new speech was queued).
-    const Echowood::Sound::TimedEffectList effects = {{Id("bell"), 5.0}};
+    const Echowood::Logic::TimedEffectList effects = {{Id("bell"), 5.0}};
     int durationMs = 0;
     player.QueueDialog(Id("short"), durationMs, &effects);
     ASSERT_TRUE(RunUntilTrue([this] { return player.IsSpeechQueueEmpty(); }));
@@ -422,7 +422,7 @@ TEST_F(SoundPlayerTest, TheObserverHearsEachChannelStartItsSounds) {
     player.SetMusic(Id("calm"));
     player.QueueUiLabel(Id("one"));
     int durationMs = 0;
-    const Echowood::Sound::TimedEffectList effects = {{Id("bell"), 0.0}};
+    const Echowood::Logic::TimedEffectList effects = {{Id("bell"), 0.0}};
     player.QueueDialog(Id("short"), durationMs, &effects);
     player.SetUiMusic(Id("ui_music/theme"));
     player.SetUiSfx(Id("missing")); // nothing started: not heard
