@@ -379,7 +379,7 @@ TEST_F(SoundPlayerTest, VolumeLevels) {
         int16_t heard;
     } cases[] = {{10, 1000}, {9, 500}, {1, 1000 >> 9}, {0, 0}, {11, 0}, {-3, 0}};
     for (const Case& c : cases) {
-        player.SetSpeechVolume(c.level);
+        player.SetVolume(Echowood::Sound::SoundKind::Speech, c.level);
         player.QueueUiLabel(Id("one"));
         const size_t start = rig.Now();
         RunUntilFinished(listener.finishes.size() + 1);
@@ -430,6 +430,36 @@ TEST_F(SoundPlayerTest, TheObserverHearsEachChannelStartItsSounds) {
     EXPECT_EQ(observer.started,
               (std::vector<std::string>{"ambient rain", "music calm", "music ui_music/theme", "speech one",
                                         "speech short", "effects bell"}));
+}
+
+// Each channel plays at its own level and is named by its kind: heard with only its channel up,
+// silent with every channel up but its own.
+TEST_F(SoundPlayerTest, EveryChannelPlaysAtItsOwnLevelAndIsToldByItsKind) {
+    struct Observer : Echowood::Sound::SoundObserver {
+        void OnSoundStarted(Echowood::Sound::SoundKind kind,
+                            const Echowood::Sound::Sound& /*sound*/) override {
+            kinds.push_back(kind);
+        }
+        std::vector<Echowood::Sound::SoundKind> kinds;
+    } observer;
+    player.SetObserver(&observer);
+    for (const Echowood::Sound::SoundChannelRow& channel : Echowood::Sound::kSoundChannels) {
+        for (const bool alone : {true, false}) {
+            for (const Echowood::Sound::SoundChannelRow& other : Echowood::Sound::kSoundChannels) {
+                player.SetVolume(other.kind, (other.kind == channel.kind) == alone ? 10 : 0);
+            }
+            EXPECT_EQ(player.Volume(channel.kind), alone ? 10 : 0) << channel.name;
+            observer.kinds.clear();
+            const size_t start = rig.Now();
+            player.PlayInterfaceSound(channel.kind, Id("ui_music/theme"));
+            Run(0.5);
+            EXPECT_EQ(observer.kinds, std::vector<Echowood::Sound::SoundKind>{channel.kind}) << channel.name;
+            const bool heard = std::any_of(rig.heard.begin() + static_cast<long>(start), rig.heard.end(),
+                                           [](int16_t sample) { return sample != 0; });
+            EXPECT_EQ(heard, alone) << channel.name;
+        }
+    }
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 } // namespace

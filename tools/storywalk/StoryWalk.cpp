@@ -178,16 +178,10 @@ bool StoryWalk::LoadStory() {
                           .endGame = &screen});
     // The walk hears of speech first, to print each dialog as it starts, and passes it on.
     player.SetListener(this);
-    const std::pair<int, void (Echowood::Sound::SoundPlayer::*)(int)> volumes[] = {
-        {options.ambientVolume, &Echowood::Sound::SoundPlayer::SetAmbientVolume},
-        {options.musicVolume, &Echowood::Sound::SoundPlayer::SetMusicVolume},
-        {options.effectsVolume, &Echowood::Sound::SoundPlayer::SetEffectsVolume},
-        {options.speechVolume, &Echowood::Sound::SoundPlayer::SetSpeechVolume},
-        {options.uiVolume, &Echowood::Sound::SoundPlayer::SetUiVolume},
-    };
-    for (const auto& [level, set] : volumes) {
+    for (const Echowood::Sound::SoundChannelRow& channel : Echowood::Sound::kSoundChannels) {
+        const int level = options.volumes[Echowood::Sound::ChannelIndex(channel.kind)];
         if (level >= 0) {
-            (player.*set)(level);
+            player.SetVolume(channel.kind, level);
         }
     }
     if (!options.soundTrace.empty()) {
