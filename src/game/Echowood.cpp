@@ -7,6 +7,7 @@
 #include "kiln/registry/Registry.h"
 #include "kiln/vfs/Vfs.h"
 #include "logic/PlayViews.h"
+#include "sound/SoundChannels.h"
 #include "ui/UiSounds.h"
 #include "ui/equipment/EquipmentScreens.h"
 #include "ui/map/MapScreens.h"
@@ -106,7 +107,7 @@ void Echowood::OnStateEntered(int state) {
 }
 
 void Echowood::LateInitialize() {
-    mixer = Kiln::Mixer::CreateForGame();
+    mixer = Kiln::Mixer::CreateForGame(Sound::kSoundKindCount);
     Kiln::AppGlobals::Get()->pauseAudio = [held = mixer](bool suspend) { held->Suspend(suspend); };
     // The catalogue, the mixer and, when its version checks, the story.
     story.Load(mixer);

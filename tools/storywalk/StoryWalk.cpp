@@ -162,8 +162,8 @@ bool StoryWalk::LoadStory() {
     // Fast walks open no device: the walk itself pulls the mixer.
     mixer = options.fast
                 ? Kiln::MakeShared<Kiln::Mixer>(Kiln::Mixer::kGameFormat, Kiln::Mixer::kGameBufferSize,
-                                                Kiln::Mixer::kGameMaxChannels, nullptr)
-                : Kiln::Mixer::CreateForGame();
+                                                Echowood::Sound::kSoundKindCount, nullptr)
+                : Kiln::Mixer::CreateForGame(Echowood::Sound::kSoundKindCount);
     markup.Load();
     if (!story.Load(mixer)) {
         std::fprintf(stderr, "storywalk: %s holds no story of the right version (see errors.log)\n",
