@@ -8,8 +8,9 @@ namespace Echowood::Sound {
 
 // The sound player's channels. Every list of channels in the game (the player's channels, the
 // profile's levels, the volume screen's items, storywalk's --volume kinds, the trace's kinds) is
-// made from kSoundChannels below, so a channel is added there and nowhere else but where its
-// sounds are started and its volume item is labelled.
+// made from kSoundChannels below. A new channel is a kind and a row here, an item on the volume
+// screen (VolumeSettingsMenu.cpp, whose label goes in the interface lists), and whatever starts
+// its sounds (SoundPlayer::PlayInterfaceSound, or a method of the player's own).
 enum class SoundKind { Ambient, Music, Effects, Speech, Ui };
 
 // One channel: the name it has in the sound trace and on storywalk's command line, the key of
@@ -49,7 +50,7 @@ constexpr const SoundChannelRow& ChannelRow(SoundKind kind) {
     return kSoundChannels[ChannelIndex(kind)];
 }
 
-// The trace's name for the channel: "ambient", "music", "effects", "speech" or "ui".
+// The channel's name in the trace (its row's name).
 constexpr const char* SoundKindName(SoundKind kind) {
     return ChannelRow(kind).name.data();
 }

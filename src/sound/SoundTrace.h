@@ -17,7 +17,7 @@ class SoundManager;
 //     SECONDS <tab> KIND <tab> ID <tab> TEXT
 //
 // SECONDS is game time since the start with three decimals. KIND is the channel that started a
-// sound, by its name in kSoundChannels ("ambient", "music", "effects", "speech", "ui"), with ID the catalogue
+// sound, by its name in kSoundChannels (the README lists them), with ID the catalogue
 // identifier and TEXT the catalogue's display text for labels and dialogs (empty for other sounds); or
 // another kind of event named by whoever writes it (the game writes "screen" with the screen's number and
 // class name, and "state" with the application state's number). Tabs and line breaks inside a
