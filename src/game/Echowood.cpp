@@ -8,6 +8,7 @@
 #include "kiln/registry/Registry.h"
 #include "kiln/vfs/Vfs.h"
 #include "logic/PlayViews.h"
+#include "sound/SoundChannels.h"
 #include "ui/UiSounds.h"
 #include "ui/equipment/EquipmentScreens.h"
 #include "ui/map/MapScreens.h"
@@ -39,10 +40,13 @@ std::string ClassName(const std::type_info& type) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+// The game's window title, and how it is started from its build.
+const Kiln::AppIdentity kIdentity{u"Tarn: Glass Harbour", "./run.sh"};
+
 } // namespace
 
 Echowood::Echowood(const Options& applicationOptions)
-    : options(applicationOptions), story({profiles, appState, std::rand}),
+    : Kiln::SdlApplication(kIdentity), options(applicationOptions), story({profiles, appState, std::rand}),
       profiles(story.soundPlayer, story.soundManager, story.playManager),
       appState(uiManager, story.playManager),
       uiManager(
@@ -105,7 +109,7 @@ void Echowood::OnStateEntered(int state) {
 }
 
 void Echowood::LateInitialize() {
-    mixer = Kiln::Mixer::CreateForGame();
+    mixer = Kiln::Mixer::CreateForGame(Sound::kSoundKindCount);
     Kiln::AppGlobals::Get()->pauseAudio = [held = mixer](bool suspend) { held->Suspend(suspend); };
     // The catalogue, the mixer and, when its version checks, the story.
     story.Load(mixer);

@@ -49,12 +49,12 @@ void Interaction::Read(const Kiln::XmlElement& element) {
     GetXmlValue(element, "menu_dialog", menuDialog, false);
     GetXmlValue(element, "music", music, false);
     GetXmlValue(element, "ambient", ambient, false);
-    dialogs = Sound::WeightedDialogList(Kiln::XmlElement(element, "weighted_dialog_list"));
+    dialogs = Logic::WeightedDialogList(Kiln::XmlElement(element, "weighted_dialog_list"));
     actionScript = ReadScriptPath(element, "action_lua_script");
     conditionScript = ReadScriptPath(element, "condition_lua_script");
     GetXmlValue(element, "weight", weight);
     GetXmlValue(element, "priority", priority);
-    Sound::ReadTimedEffects(Kiln::XmlElement(element, "effect_sound_list"), effects);
+    Logic::ReadTimedEffects(Kiln::XmlElement(element, "effect_sound_list"), effects);
 }
 
 bool InteractionNode::Read(const Kiln::XmlElement& element) {
@@ -62,10 +62,10 @@ bool InteractionNode::Read(const Kiln::XmlElement& element) {
     GetXmlValue(element, "music", music, false);
     GetXmlValue(element, "ambient", ambient, false);
     picture = ReadPicture(element);
-    dialogs = Sound::WeightedDialogList(Kiln::XmlElement(element, "weighted_dialog_list"));
+    dialogs = Logic::WeightedDialogList(Kiln::XmlElement(element, "weighted_dialog_list"));
     actionScript = ReadScriptPath(element, "action_lua_script");
     GetXmlValue(element, "savable", savable, false);
-    Sound::ReadTimedEffects(Kiln::XmlElement(element, "effect_sound_list"), effects);
+    Logic::ReadTimedEffects(Kiln::XmlElement(element, "effect_sound_list"), effects);
     bool isStartNode = false;
     GetXmlValue(element, "is_start_node", isStartNode);
     return isStartNode;

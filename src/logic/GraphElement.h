@@ -32,12 +32,12 @@ public:
     ID menuDialog; // speaks the choice; empty for an empty interaction
     ID music;
     ID ambient;
-    Sound::WeightedDialogList dialogs;
+    Logic::WeightedDialogList dialogs;
     Kiln::NarrowString actionScript;    // virtual path of a Lua file, or empty
     Kiln::NarrowString conditionScript; // virtual path of a Lua file, or empty
     int weight = 0;
     int priority = 0;
-    Sound::TimedEffectList effects;
+    Logic::TimedEffectList effects;
     bool dialogDrawn = false; // a dialog is drawn and waits to be played
 };
 
@@ -51,10 +51,10 @@ public:
     ID music;
     ID ambient;
     Kiln::NarrowString picture; // virtual path of the picture shown at this step, or empty
-    Sound::WeightedDialogList dialogs;
+    Logic::WeightedDialogList dialogs;
     Kiln::NarrowString actionScript; // virtual path of a Lua file, or empty
     bool savable = true;
-    Sound::TimedEffectList effects;
+    Logic::TimedEffectList effects;
     bool dialogDrawn = false; // a dialog is drawn and waits to be played
 };
 

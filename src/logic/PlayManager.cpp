@@ -29,7 +29,7 @@ Kiln::NarrowString Utf8(const ID& id) {
 } // namespace
 
 PlayManager::PlayManager(StorySound& sound, Graph& storyGraph, GameState& game, AG& library,
-                         SavedGames& saves, Sound::RandomSource draws)
+                         SavedGames& saves, Logic::RandomSource draws)
     : soundPlayer(sound), graph(storyGraph), gameState(game), ag(library), savedGames(saves),
       random(std::move(draws)) {}
 
@@ -312,7 +312,7 @@ void PlayManager::AddToLog(const ID& dialog) {
 }
 
 bool PlayManager::Queue(const ID& dialog, int& durationMs, int startOffsetMs,
-                        const Sound::TimedEffectList* effectList) {
+                        const Logic::TimedEffectList* effectList) {
     durationMs = 0;
     if (!dialog.IsValid()) {
         return false;
@@ -466,7 +466,7 @@ void PlayManager::ShowInteractions() {
             }
         }
         if (!candidates.empty()) {
-            const int drawn = Sound::WeightedIndex(weights, random);
+            const int drawn = Logic::WeightedIndex(weights, random);
             if (drawn != -1) {
                 offered.push_back(candidates[drawn]);
             }

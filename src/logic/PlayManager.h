@@ -50,7 +50,7 @@ public:
 
     // `random` draws the weighted dialogs and the weighted interaction of each menu.
     PlayManager(StorySound& soundPlayer, Graph& graph, GameState& gameState, AG& ag, SavedGames& savedGames,
-                Sound::RandomSource random);
+                Logic::RandomSource random);
     ~PlayManager() override = default;
     PlayManager(const PlayManager&) = delete;
     PlayManager& operator=(const PlayManager&) = delete;
@@ -111,7 +111,7 @@ public:
     const std::vector<ID>& Offered() const { return offered; }
 
 private:
-    using HistoryEntry = std::pair<ID, const Sound::TimedEffectList*>;
+    using HistoryEntry = std::pair<ID, const Logic::TimedEffectList*>;
 
     // The current position's elements, looked up in the graph; null as soon as one is missing.
     SceneNode* CurrentScene() const;
@@ -146,7 +146,7 @@ private:
     const Kiln::NarrowString& PlacePicture(const InteractionNode& node) const;
     // Queues `dialog` when there is one; false when nothing could be queued.
     bool Queue(const ID& dialog, int& durationMs, int startOffsetMs,
-               const Sound::TimedEffectList* effectList);
+               const Logic::TimedEffectList* effectList);
     // Adds the text of a drawn dialog to the log ("<empty dialog>" when the catalogue lacks it).
     void AddToLog(const ID& dialog);
     void ResetGame();
@@ -169,7 +169,7 @@ private:
     GameState& gameState;
     AG& ag;
     SavedGames& savedGames;
-    Sound::RandomSource random;
+    Logic::RandomSource random;
     PlayViews views;
 
     std::vector<ID> offered;                         // in menu order
@@ -181,7 +181,7 @@ private:
     ID selected;                                     // the chosen interaction
     ID nodeDialog;                                   // the dialog last played for an interaction node
     ID interactionDialog;                            // the dialog last played for an interaction
-    const Sound::TimedEffectList* effects = nullptr; // of the current dialog
+    const Logic::TimedEffectList* effects = nullptr; // of the current dialog
     bool nodeChanged = false;                        // the log is cleared on the next node entry
     bool gameInProgress = false;
     bool tryAgainOffered = false;

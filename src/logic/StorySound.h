@@ -17,7 +17,7 @@ public:
     // `outDurationMs` receives the dialog's full length. Returns false, with a length of 0, when
     // the catalogue has no such dialog and nothing was queued.
     virtual bool QueueDialog(const ID& id, int& outDurationMs, int startOffsetMs,
-                             const Sound::TimedEffectList* effects) = 0;
+                             const Logic::TimedEffectList* effects) = 0;
     // Queues a spoken interface label; unknown identifiers are ignored.
     virtual void QueueUiLabel(const ID& id) = 0;
     // Cuts off all speech and its timed effects. When speech was queued, returns what the

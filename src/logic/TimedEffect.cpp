@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace Echowood::Sound {
+namespace Echowood::Logic {
 
 void ReadTimedEffects(const Kiln::XmlElement& element, TimedEffectList& effects) {
     for (Kiln::XmlElement item(element, "effect_sound"); item.IsValid(); item.Next()) {
@@ -19,4 +19,4 @@ void ReadTimedEffects(const Kiln::XmlElement& element, TimedEffectList& effects)
                      [](const TimedEffect& a, const TimedEffect& b) { return a.startTime < b.startTime; });
 }
 
-} // namespace Echowood::Sound
+} // namespace Echowood::Logic

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-namespace Echowood::Sound {
+namespace Echowood::Logic {
 
 // An effect sound started a while after its dialog begins.
 struct TimedEffect {
-    Logic::ID sound;      // an entry of the catalogue's effect sounds
+    ID sound;             // an entry of the catalogue's effect sounds
     double startTime = 0; // tenths of a second after the dialog's start
 };
 
@@ -21,4 +21,4 @@ using TimedEffectList = std::vector<TimedEffect>;
 // start time, stably.
 void ReadTimedEffects(const Kiln::XmlElement& element, TimedEffectList& effects);
 
-} // namespace Echowood::Sound
+} // namespace Echowood::Logic

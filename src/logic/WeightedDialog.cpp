@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace Echowood::Sound {
+namespace Echowood::Logic {
 
 int WeightedIndex(const std::vector<int>& weights, const RandomSource& random) {
     // 64-bit sums: content weights are small, but a sum of large ones must not overflow.
@@ -49,11 +49,11 @@ bool WeightedDialogList::Choose(const RandomSource& random) {
     return true;
 }
 
-const Logic::ID& WeightedDialogList::GetChosen() const {
+const ID& WeightedDialogList::GetChosen() const {
     if (chosen < 0 || static_cast<size_t>(chosen) >= entries.size()) {
-        return Logic::ID::Empty();
+        return ID::Empty();
     }
     return entries[static_cast<size_t>(chosen)].dialog;
 }
 
-} // namespace Echowood::Sound
+} // namespace Echowood::Logic

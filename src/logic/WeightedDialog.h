@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-// The weighted draw lives with the story graph that holds the lists (the game sound layer reads
-// them from there), so it is built with the logic library while keeping its sound namespace.
-namespace Echowood::Sound {
+// The weighted draw belongs to the story graph that holds the lists; the sound layer only plays
+// what the play manager drew.
+namespace Echowood::Logic {
 
 // A source of non-negative draws. The game draws from the C library's rand(), seeded at start-up;
 // tests and tools pass a generator of their own so that a walk can be repeated.
@@ -26,7 +26,7 @@ class WeightedDialog {
 public:
     virtual ~WeightedDialog() = default;
 
-    Logic::ID dialog;
+    ID dialog;
     int weight = 0;
 };
 
@@ -45,11 +45,11 @@ public:
     // draw gave nothing because every weight is 0.
     bool Choose(const RandomSource& random);
     // The drawn dialog, or the empty identifier when nothing is chosen.
-    const Logic::ID& GetChosen() const;
+    const ID& GetChosen() const;
     void ResetChosen() { chosen = -1; }
 
     int chosen = -1; // index into entries, -1 for none
     std::vector<WeightedDialog> entries;
 };
 
-} // namespace Echowood::Sound
+} // namespace Echowood::Logic

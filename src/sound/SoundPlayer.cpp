@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Echowood::Sound {
 
@@ -34,25 +35,37 @@ const Logic::ID& FirstNonEmpty(const Logic::ID& fallbackB, const Logic::ID& fall
     return fallbackA.IsValid() ? fallbackA : fallbackB;
 }
 
+// One channel for each row of kSoundChannels, at the row's level, ducked when the row says so.
+template <size_t... Index>
+std::array<SoundChannel, sizeof...(Index)> MakeChannels(const Kiln::SmartPtr<Kiln::AudioDucking>& ducking,
+                                                        std::index_sequence<Index...>) {
+    return {SoundChannel(kSoundChannels[Index].defaultLevel,
+                         kSoundChannels[Index].ducks ? ducking : Kiln::SmartPtr<Kiln::AudioDucking>())...};
+}
+
 } // namespace
 
 SoundPlayer::SoundPlayer(SoundManager& sounds)
-    : ducking(Kiln::MakeShared<Kiln::AudioDucking>(kDuckDownMs, kDuckUpMs)), ambientChannel(8, ducking),
-      musicChannel(8, ducking), effectsChannel(8), speechChannel(9), uiChannel(8), catalogue(sounds),
-      timedEffects(effectsChannel, sounds) {
-    ambientChannel.SetFadeIn(kMusicFadeIn);
-    musicChannel.SetFadeIn(kMusicFadeIn);
-    for (SoundChannel* channel :
-         {&ambientChannel, &musicChannel, &effectsChannel, &speechChannel, &uiChannel}) {
-        channel->SetFadeOut(kFadeOut);
+    : ducking(Kiln::MakeShared<Kiln::AudioDucking>(kDuckDownMs, kDuckUpMs)),
+      channels(MakeChannels(ducking, std::make_index_sequence<kSoundKindCount>())), catalogue(sounds),
+      timedEffects(Channel(SoundKind::Effects), sounds) {
+    Channel(SoundKind::Ambient).SetFadeIn(kMusicFadeIn);
+    Channel(SoundKind::Music).SetFadeIn(kMusicFadeIn);
+    for (SoundChannel& channel : channels) {
+        channel.SetFadeOut(kFadeOut);
     }
 }
 
 void SoundPlayer::SetMixer(const Kiln::SmartPtr<Kiln::Mixer>& mixer) {
-    for (SoundChannel* channel :
-         {&ambientChannel, &musicChannel, &effectsChannel, &speechChannel, &uiChannel}) {
-        channel->SetMixer(mixer);
+    for (SoundChannel& channel : channels) {
+        channel.SetMixer(mixer);
     }
+}
+
+int SoundPlayer::Volume(SoundKind channel) const {
+    // SoundChannel keeps the level as a shift: 0, or the player's level + 6.
+    const int level = Channel(channel).VolumeLevel();
+    return level > 0 ? level - 6 : 0;
 }
 
 void SoundPlayer::SetAmbient(const Logic::ID& id) {
@@ -66,7 +79,7 @@ void SoundPlayer::SetAmbient(const Logic::ID& id) {
     ambient = id;
     ambientSilenced = false;
     if (const Sound* sound = catalogue.FindAmbient(id)) {
-        sound->PlayLooped(ambientChannel);
+        sound->PlayLooped(Channel(SoundKind::Ambient));
         Started(SoundKind::Ambient, *sound);
     } else {
         Log(LogLevel::Error, "PLOT ERROR Ambient could not be found");
@@ -82,7 +95,7 @@ void SoundPlayer::SetMusic(const Logic::ID& id) {
     }
     storyMusic = id;
     if (const Sound* sound = catalogue.FindMusic(id)) {
-        sound->PlayLooped(musicChannel);
+        sound->PlayLooped(Channel(SoundKind::Music));
         playingMusic = id;
         Started(SoundKind::Music, *sound);
     } else {
@@ -97,7 +110,7 @@ bool SoundPlayer::SetAmbientFrom(const Logic::ID& fallbackB, const Logic::ID& fa
         SetAmbient(chosen);
         return true;
     }
-    ambientChannel.Stop();
+    Channel(SoundKind::Ambient).Stop();
     ambient = Logic::ID();
     return false;
 }
@@ -109,7 +122,7 @@ bool SoundPlayer::SetMusicFrom(const Logic::ID& fallbackB, const Logic::ID& fall
         SetMusic(chosen);
         return true;
     }
-    musicChannel.Stop();
+    Channel(SoundKind::Music).Stop();
     storyMusic = Logic::ID();
     // Nothing plays on the channel any more: interface music that was playing before must start
     // again when it is asked for.
@@ -125,7 +138,7 @@ void SoundPlayer::ResumeStory() {
         if (ambientSilenced) {
             ambientSilenced = false;
             if (const Sound* sound = catalogue.FindAmbient(ambient)) {
-                sound->PlayLooped(ambientChannel);
+                sound->PlayLooped(Channel(SoundKind::Ambient));
                 Started(SoundKind::Ambient, *sound);
             }
         } else {
@@ -134,26 +147,26 @@ void SoundPlayer::ResumeStory() {
     }
 }
 
-void SoundPlayer::SetUiSfx(const Logic::ID& id) {
+void SoundPlayer::PlayInterfaceSound(SoundKind channel, const Logic::ID& id) {
     if (const Sound* sound = catalogue.FindUiSound(id)) {
         int durationMs = 0;
-        sound->Play(uiChannel, durationMs);
-        Started(SoundKind::Ui, *sound);
+        sound->Play(Channel(channel), durationMs);
+        Started(channel, *sound);
     } else {
         Log(LogLevel::Error, "UI SOUNDS ERROR UI sfx could not be found");
     }
 }
 
 void SoundPlayer::SetUiMusic(const Logic::ID& id) {
-    effectsChannel.Stop();
-    ambientChannel.Stop();
+    Channel(SoundKind::Effects).Stop();
+    Channel(SoundKind::Ambient).Stop();
     if (ambient.IsValid()) {
         ambientSilenced = true;
     }
     if (!id.IsValid()) {
         Log(LogLevel::Error, "UI SOUNDS ERROR UI music could not be found");
         uiMusic = Logic::ID();
-        musicChannel.Stop();
+        Channel(SoundKind::Music).Stop();
         playingMusic = Logic::ID();
         return;
     }
@@ -161,7 +174,7 @@ void SoundPlayer::SetUiMusic(const Logic::ID& id) {
         return;
     }
     if (const Sound* sound = catalogue.FindUiSound(id)) {
-        sound->CrossFadeLooped(musicChannel, kMusicCrossFade);
+        sound->CrossFadeLooped(Channel(SoundKind::Music), kMusicCrossFade);
         playingMusic = id;
         Started(SoundKind::Music, *sound);
     } else {
@@ -176,14 +189,14 @@ void SoundPlayer::QueueUiLabel(const Logic::ID& id) {
     }
 }
 
-void SoundPlayer::QueueObjectSound(const Logic::ID& id, const TimedEffectList* effects) {
+void SoundPlayer::QueueObjectSound(const Logic::ID& id, const Logic::TimedEffectList* effects) {
     if (const Sound* sound = catalogue.FindObjectSound(id)) {
         speechQueue.push_back(SpeechEntry{0, sound, false, false, effects, 0});
     }
 }
 
 bool SoundPlayer::QueueDialog(const Logic::ID& id, int& outDurationMs, int startOffsetMs,
-                              const TimedEffectList* effects) {
+                              const Logic::TimedEffectList* effects) {
     const Dialog* dialog = catalogue.FindDialog(id);
     if (!dialog) {
         outDurationMs = 0;
@@ -223,8 +236,8 @@ bool SoundPlayer::StopUiSpeech() {
     // now: left for a later update, it would arrive after new speech has been queued and be
     // taken for the end of that.
     const bool endPending = finishPending;
-    speechChannel.Stop();
-    effectsChannel.Stop();
+    Channel(SoundKind::Speech).Stop();
+    Channel(SoundKind::Effects).Stop();
     timedEffects.Start(nullptr);
     finishPending = false;
     if (wasEmpty && !endPending) {
@@ -259,17 +272,16 @@ void SoundPlayer::Update(int32_t dt) {
     if (const Sound* effect = timedEffects.Update(seconds)) {
         Started(SoundKind::Effects, *effect);
     }
-    for (SoundChannel* channel :
-         {&ambientChannel, &musicChannel, &effectsChannel, &speechChannel, &uiChannel}) {
-        channel->Update(seconds);
+    for (SoundChannel& channel : channels) {
+        channel.Update(seconds);
     }
     PumpSpeech();
-    ducking->Hold(speechChannel.IsPlaying());
+    ducking->Hold(Channel(SoundKind::Speech).IsPlaying());
 }
 
 void SoundPlayer::PumpSpeech() {
     if (finishPending) {
-        if (timedEffects.IsPending() || effectsChannel.IsPlaying()) {
+        if (timedEffects.IsPending() || Channel(SoundKind::Effects).IsPlaying()) {
             return;
         }
         finishPending = false;
@@ -277,20 +289,21 @@ void SoundPlayer::PumpSpeech() {
             listener->OnSpeechFinished();
         }
     }
-    if (speechChannel.IsPlaying() || speechQueue.empty()) {
+    if (Channel(SoundKind::Speech).IsPlaying() || speechQueue.empty()) {
         return;
     }
     SpeechEntry& front = speechQueue.front();
     if (!front.started) {
         const float tempo = SpeechTempo();
         int durationMs = 0;
-        speechChannel.SetTempo(tempo);
-        front.sound->Play(speechChannel, durationMs, front.startOffsetMs);
+        Channel(SoundKind::Speech).SetTempo(tempo);
+        front.sound->Play(Channel(SoundKind::Speech), durationMs, front.startOffsetMs);
         front.started = true;
         Started(SoundKind::Speech, *front.sound);
-        timedEffects.Start(front.effects, speechChannel.StartOffsetMs() / 1000.0, tempo);
+        timedEffects.Start(front.effects, Channel(SoundKind::Speech).StartOffsetMs() / 1000.0, tempo);
         if (front.isDialog) {
-            dialogClock = DialogClock{front.sound, front.heardOffsetMs, speechChannel.StartOffsetMs(), tempo};
+            dialogClock = DialogClock{front.sound, front.heardOffsetMs,
+                                      Channel(SoundKind::Speech).StartOffsetMs(), tempo};
         }
         const bool isDialog = front.isDialog;
         if (listener) {

@@ -5,9 +5,11 @@
 #include "logic/StorySound.h"
 #include "logic/TimedEffect.h"
 #include "sound/SoundChannel.h"
+#include "sound/SoundChannels.h"
 #include "sound/SoundObserver.h"
 #include "sound/TimedEffectPlayer.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 
@@ -17,15 +19,16 @@ class Dialog;
 class Sound;
 class SoundManager;
 
-// The one object through which the game makes sound: five channels (ambient, music, effects,
-// speech, interface effects), a speech queue that speaks labels, object sounds and dialogs one
-// after another with the dialogs' timed effects, and a listener told when speech starts and when
-// the queue has run dry. Main thread only; Update runs once a frame.
+// The one object through which the game makes sound: one channel for each row of
+// kSoundChannels (ambient, music, effects, speech, interface sounds), a speech queue that speaks
+// labels, object sounds and dialogs one after another with the dialogs' timed effects, and a
+// listener told when speech starts and when the queue has run dry. Main thread only; Update runs
+// once a frame.
 //
 // Listening comfort: the speech channel plays at the speech rate (faster, at the same pitch) and
 // the timed effects keep their places in the speech; times the player reports and is given for
-// dialogs (lengths, resume offsets) are times as heard at the rate. While speech plays, ambience
-// and music duck by the ducking depth; interface effects never do.
+// dialogs (lengths, resume offsets) are times as heard at the rate. While speech plays, the
+// channels whose row says they duck (ambience and music) fall by the ducking depth.
 class SoundPlayer : public Logic::StorySound {
 public:
     explicit SoundPlayer(SoundManager& catalogue);
@@ -33,7 +36,8 @@ public:
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    // The mixer on which the five channels play; kept alive while the player lives.
+    // The mixer on which the channels play; kept alive while the player lives. It needs room for
+    // kSoundKindCount channels.
     void SetMixer(const Kiln::SmartPtr<Kiln::Mixer>& mixer);
 
     // Starts the catalogue's ambient `id` looped, unless it is already the ambient.
@@ -48,17 +52,20 @@ public:
     // music had silenced it.
     void ResumeStory() override;
 
-    // Plays an interface effect once.
-    void SetUiSfx(const Logic::ID& id);
+    // Plays the catalogue's interface sound `id` once on `channel`.
+    void PlayInterfaceSound(SoundKind channel, const Logic::ID& id);
+    // Plays an interface effect once on the interface channel.
+    void SetUiSfx(const Logic::ID& id) { PlayInterfaceSound(SoundKind::Ui, id); }
     // Fades out the effects and ambient and starts interface music `id` looped, unless it
     // already plays; an empty id silences the music.
     void SetUiMusic(const Logic::ID& id);
 
     void QueueUiLabel(const Logic::ID& id) override;
-    void QueueObjectSound(const Logic::ID& id, const TimedEffectList* effects = nullptr);
+    void QueueObjectSound(const Logic::ID& id, const Logic::TimedEffectList* effects = nullptr);
     bool QueueDialog(const Logic::ID& id, int& outDurationMs, int startOffsetMs,
-                     const TimedEffectList* effects) override;
-    bool QueueDialog(const Logic::ID& id, int& outDurationMs, const TimedEffectList* effects = nullptr) {
+                     const Logic::TimedEffectList* effects) override;
+    bool QueueDialog(const Logic::ID& id, int& outDurationMs,
+                     const Logic::TimedEffectList* effects = nullptr) {
         return QueueDialog(id, outDurationMs, 0, effects);
     }
     // Cuts off all speech and the timed effects. When anything was queued, or a drained queue's
@@ -90,17 +97,13 @@ public:
     void SetDucking(int depth);
     int GetDucking() const { return duckingDepth; }
 
-    // The player's levels 1..10 for each channel; other values silence it.
-    void SetAmbientVolume(int level) { ambientChannel.SetVolume(level); }
-    void SetMusicVolume(int level) { musicChannel.SetVolume(level); }
-    void SetEffectsVolume(int level) { effectsChannel.SetVolume(level); }
-    void SetSpeechVolume(int level) { speechChannel.SetVolume(level); }
-    void SetUiVolume(int level) { uiChannel.SetVolume(level); }
-    // The speech channel's level 0..10, which the volume screen's test sounds borrow for a moment.
-    int SpeechVolume() const { return speechChannel.VolumeLevel() > 0 ? speechChannel.VolumeLevel() - 6 : 0; }
+    // The player's level 1..10 for `channel`; other values silence it.
+    void SetVolume(SoundKind channel, int level) { Channel(channel).SetVolume(level); }
+    // The channel's level 0..10 (the volume screen's test sounds borrow the speech channel's).
+    int Volume(SoundKind channel) const;
 
     // `dt` is the frame time in 16.16 fixed-point seconds. In this order: the timed effects,
-    // the five channels, then the speech queue.
+    // the channels, then the speech queue.
     void Update(int32_t dt);
 
     const Logic::ID& Ambient() const { return ambient; }
@@ -112,7 +115,7 @@ private:
         const Sound* sound = nullptr;
         bool started = false;
         bool isDialog = false; // story dialogs, not labels or object sounds
-        const TimedEffectList* effects = nullptr;
+        const Logic::TimedEffectList* effects = nullptr;
         int heardOffsetMs = 0; // startOffsetMs as the play manager heard it, at its rates
     };
     // Where in its recording the dialog last started stands against the time the play manager
@@ -125,6 +128,8 @@ private:
         float tempo = 1.0f;
     };
 
+    SoundChannel& Channel(SoundKind kind) { return channels[ChannelIndex(kind)]; }
+    const SoundChannel& Channel(SoundKind kind) const { return channels[ChannelIndex(kind)]; }
     void PumpSpeech();
     void Started(SoundKind kind, const Sound& sound) {
         if (observer) {
@@ -139,12 +144,8 @@ private:
     Logic::ID uiMusic;      // the interface music last requested
     Logic::ID playingMusic; // what the music channel plays, story or interface
     std::deque<SpeechEntry> speechQueue;
-    Kiln::SmartPtr<Kiln::AudioDucking> ducking; // held while speech plays; before the channels
-    SoundChannel ambientChannel;
-    SoundChannel musicChannel;
-    SoundChannel effectsChannel;
-    SoundChannel speechChannel;
-    SoundChannel uiChannel;
+    Kiln::SmartPtr<Kiln::AudioDucking> ducking;         // held while speech plays; before the channels
+    std::array<SoundChannel, kSoundKindCount> channels; // in SoundKind order
     SoundManager& catalogue;
     Logic::SpeechListener* listener = nullptr;
     SoundObserver* observer = nullptr;

@@ -17,9 +17,9 @@ class SoundManager;
 //     SECONDS <tab> KIND <tab> ID <tab> TEXT
 //
 // SECONDS is game time since the start with three decimals. KIND is the channel that started a
-// sound ("ambient", "music", "effects", "speech", "ui"), with ID the catalogue identifier and
-// TEXT the catalogue's display text for labels and dialogs (empty for other sounds); or another
-// kind of event named by whoever writes it (the game writes "screen" with the screen's number and
+// sound, by its name in kSoundChannels (the README lists them), with ID the catalogue
+// identifier and TEXT the catalogue's display text for labels and dialogs (empty for other sounds); or
+// another kind of event named by whoever writes it (the game writes "screen" with the screen's number and
 // class name, and "state" with the application state's number). Tabs and line breaks inside a
 // field are written as spaces, so every event is exactly one line of four fields.
 //

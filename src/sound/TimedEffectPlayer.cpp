@@ -14,7 +14,7 @@ constexpr double kWindow = 0.05;
 
 } // namespace
 
-void TimedEffectPlayer::Start(const TimedEffectList* effects, double startSeconds, double speechRate) {
+void TimedEffectPlayer::Start(const Logic::TimedEffectList* effects, double startSeconds, double speechRate) {
     list = effects;
     next = 0;
     rate = speechRate > 0 ? speechRate : 1.0;
@@ -34,7 +34,7 @@ const Sound* TimedEffectPlayer::Update(double seconds) {
         started = true;
     }
     for (size_t i = next; i < list->size(); ++i) {
-        const TimedEffect& effect = (*list)[i];
+        const Logic::TimedEffect& effect = (*list)[i];
         if (std::fabs(effect.startTime / 10 / rate - elapsed) < kWindow) {
             next = i + 1;
             const Sound* sound = catalogue.FindEffect(effect.sound);

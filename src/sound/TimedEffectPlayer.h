@@ -22,7 +22,7 @@ public:
     // Follows `effects` (null stops following any) from the dialog's start, or from
     // `startSeconds` into it (a place in the recording) when the dialog resumes there; the
     // dialog plays `speechRate` times as fast as recorded.
-    void Start(const TimedEffectList* effects, double startSeconds = 0, double speechRate = 1.0);
+    void Start(const Logic::TimedEffectList* effects, double startSeconds = 0, double speechRate = 1.0);
     // Advances by `seconds` and starts at most one effect, which it returns (null when none
     // started). The first update after Start only sets the clock to the start. Effects whose
     // window was missed are passed over once a later one starts; an effect whose sound the
@@ -34,7 +34,7 @@ public:
 private:
     SoundChannel& channel;
     const SoundManager& catalogue;
-    const TimedEffectList* list = nullptr;
+    const Logic::TimedEffectList* list = nullptr;
     size_t next = 0;      // position in list of the next effect to consider
     double elapsed = 0;   // seconds heard since the dialog began (as if heard from its start)
     double startAt = 0;   // heard seconds into the dialog at which the clock starts

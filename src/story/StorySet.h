@@ -33,7 +33,7 @@ public:
     struct Surroundings {
         const Logic::ProfileView& profiles; // names the player whose saves are read and written
         Logic::StateRequester& appState;    // asked for the end-of-game screen
-        Sound::RandomSource random;         // draws the weighted dialogs and interactions
+        Logic::RandomSource random;         // draws the weighted dialogs and interactions
     };
 
     explicit StorySet(const Surroundings& surroundings);

@@ -2,10 +2,11 @@
 
 #include "kiln/core/String.h"
 #include "kiln/input/KeyCodes.h"
+#include "sound/SoundChannels.h"
 
 namespace Echowood::UI {
 
-// One player's settings: the five channel volumes (0 to 10), the listening settings (speech rate
+// One player's settings: a level for each sound channel (0 to 10), the listening settings (speech rate
 // and ducking, 0 to 10), the six key bindings, how often the introduction was played and whether
 // this is the active profile. Each binding also has fixed
 // alternatives that always work; the matchers below say which keys mean what.
@@ -22,15 +23,14 @@ struct Profile {
     int mapKey = Kiln::KEY_M;      // the local map; between the maps
     int eqKey = Kiln::KEY_C;       // the equipment
     int repeatKey = Kiln::KEY_R;   // repeats the last speech
-    int ambient = 8;
-    int music = 8;
-    int dialog = 9;                // the speech channel: story dialogs and every spoken label
-    int sfx = 8;                   // the dialogs' timed effects
-    int ui = 8;                    // the interface's own sounds
+    Sound::ChannelLevels levels = Sound::DefaultChannelLevels(); // by Sound::ChannelIndex
     int speechRate = 0;            // speech plays 1.0 + 0.15 x this times as fast, at the same pitch
     int ducking = kDefaultDucking; // ambience and music fall by 2 dB x this while speech plays
     int timesIntroductionPlayed = 0;
     int active = 0; // 1 for the active profile
+
+    int& Level(Sound::SoundKind channel) { return levels[Sound::ChannelIndex(channel)]; }
+    int Level(Sound::SoundKind channel) const { return levels[Sound::ChannelIndex(channel)]; }
 
     bool IsGameMenuKey(int key) const {
         return Bound(key, leftKey) || key == Kiln::KEY_SPACE || key == Kiln::KEY_LSOFT;

@@ -13,6 +13,7 @@
 #include "ui/UiSounds.h"
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -27,7 +28,7 @@ constexpr int kMaxKeyCode = Kiln::kKeyCodeCount - 1;
 const Kiln::NarrowString kRoot = "/profiles";
 
 // "/profiles/2" + "/settings/sound/music" and the like.
-Kiln::NarrowString ProfilePath(int position, const char* below) {
+Kiln::NarrowString ProfilePath(int position, const Kiln::NarrowString& below) {
     return kRoot + "/" + std::to_string(position) + below;
 }
 
@@ -38,33 +39,37 @@ enum class FieldKind {
     Key,     // 1 to the last key code; missing (0) or out of range: the fallback, unless it is 0
 };
 
-// Where a profile's ints are kept.
+// Where one of a profile's ints is kept.
 struct IntField {
-    const char* path;
-    int Profile::*field;
+    Kiln::NarrowString path;
+    int* value;
     int fallback;
     FieldKind kind;
 };
 
-// The speech rate and the ducking came after the first files were written: an older file has
-// neither, and they then take their fallbacks (a new profile's values).
-const IntField kIntFields[] = {
-    {"/settings/active", &Profile::active, 0, FieldKind::Counter},
-    {"/settings/sound/ambient", &Profile::ambient, 8, FieldKind::Level},
-    {"/settings/sound/dialog", &Profile::dialog, 9, FieldKind::Level},
-    {"/settings/sound/music", &Profile::music, 8, FieldKind::Level},
-    {"/settings/sound/sfx", &Profile::sfx, 8, FieldKind::Level},
-    {"/settings/sound/ui", &Profile::ui, 8, FieldKind::Level},
-    {"/settings/sound/speechRate", &Profile::speechRate, 0, FieldKind::Level},
-    {"/settings/sound/ducking", &Profile::ducking, Profile::kDefaultDucking, FieldKind::Level},
-    {"/settings/timesIntroductionPlayed", &Profile::timesIntroductionPlayed, 0, FieldKind::Counter},
-    {"/settings/keyboard/leftKey", &Profile::leftKey, Kiln::KEY_SPACE, FieldKind::Key},
-    {"/settings/keyboard/rightKey", &Profile::rightKey, Kiln::KEY_ESCAPE, FieldKind::Key},
-    {"/settings/keyboard/helpKey", &Profile::helpKey, Kiln::KEY_H, FieldKind::Key},
-    {"/settings/keyboard/mapKey", &Profile::mapKey, 0, FieldKind::Key}, // no fallback: KEY_M still works
-    {"/settings/keyboard/eqKey", &Profile::eqKey, Kiln::KEY_C, FieldKind::Key},
-    {"/settings/keyboard/repeatKey", &Profile::repeatKey, Kiln::KEY_R, FieldKind::Key},
-};
+// The ints of `profile` and where they are kept: each sound channel's level under its key,
+// then the rest. The speech rate and the ducking came after the first files were written: an
+// older file has neither, and they then take their fallbacks (a new profile's values).
+std::vector<IntField> IntFields(Profile& profile) {
+    std::vector<IntField> fields = {{"/settings/active", &profile.active, 0, FieldKind::Counter}};
+    for (const Sound::SoundChannelRow& channel : Sound::kSoundChannels) {
+        fields.push_back({"/settings/sound/" + Kiln::NarrowString(channel.profileKey),
+                          &profile.Level(channel.kind), channel.defaultLevel, FieldKind::Level});
+    }
+    const IntField others[] = {
+        {"/settings/sound/speechRate", &profile.speechRate, 0, FieldKind::Level},
+        {"/settings/sound/ducking", &profile.ducking, Profile::kDefaultDucking, FieldKind::Level},
+        {"/settings/timesIntroductionPlayed", &profile.timesIntroductionPlayed, 0, FieldKind::Counter},
+        {"/settings/keyboard/leftKey", &profile.leftKey, Kiln::KEY_SPACE, FieldKind::Key},
+        {"/settings/keyboard/rightKey", &profile.rightKey, Kiln::KEY_ESCAPE, FieldKind::Key},
+        {"/settings/keyboard/helpKey", &profile.helpKey, Kiln::KEY_H, FieldKind::Key},
+        {"/settings/keyboard/mapKey", &profile.mapKey, 0, FieldKind::Key}, // no fallback: KEY_M still works
+        {"/settings/keyboard/eqKey", &profile.eqKey, Kiln::KEY_C, FieldKind::Key},
+        {"/settings/keyboard/repeatKey", &profile.repeatKey, Kiln::KEY_R, FieldKind::Key},
+    };
+    fields.insert(fields.end(), std::begin(others), std::end(others));
+    return fields;
+}
 
 // The suffix of the first name beside `file` that nothing holds yet: ".damaged", then ".damaged.1"
 // and so on, so that an older damaged file is never replaced; empty when every one is taken.
@@ -181,7 +186,7 @@ Profile Profiles::ReadProfile(int position) const {
     Kiln::NarrowString name;
     registry->GetString(ProfilePath(position, "/name"), name);
     profile.name = Kiln::Utf8ToWide(name);
-    for (const IntField& field : kIntFields) {
+    for (const IntField& field : IntFields(profile)) {
         int value = field.kind == FieldKind::Key ? 0 : -1;
         registry->GetInt(ProfilePath(position, field.path), value);
         if (field.kind == FieldKind::Key) {
@@ -191,14 +196,15 @@ Profile Profiles::ReadProfile(int position) const {
         } else if (field.kind == FieldKind::Level && (value < 0 || value > kMaxVolume)) {
             value = field.fallback;
         }
-        profile.*field.field = value;
+        *field.value = value;
     }
     return profile;
 }
 
 void Profiles::WriteProfile(int position, const Profile& profile) {
-    for (const IntField& field : kIntFields) {
-        registry->SetInt(ProfilePath(position, field.path), profile.*field.field);
+    Profile stored = profile;
+    for (const IntField& field : IntFields(stored)) {
+        registry->SetInt(ProfilePath(position, field.path), *field.value);
     }
     registry->SetString(ProfilePath(position, "/name"), Kiln::WideToUtf8(profile.name));
 }
@@ -276,11 +282,9 @@ void Profiles::ApplyVolumes() {
     if (!profile) {
         return;
     }
-    soundPlayer.SetAmbientVolume(profile->ambient);
-    soundPlayer.SetMusicVolume(profile->music);
-    soundPlayer.SetSpeechVolume(profile->dialog);
-    soundPlayer.SetEffectsVolume(profile->sfx);
-    soundPlayer.SetUiVolume(profile->ui);
+    for (const Sound::SoundChannelRow& channel : Sound::kSoundChannels) {
+        soundPlayer.SetVolume(channel.kind, profile->Level(channel.kind));
+    }
     soundPlayer.SetSpeechRate(profile->speechRate);
     soundPlayer.SetDucking(profile->ducking);
 }
@@ -290,23 +294,10 @@ int* Profiles::VolumeField(Volume volume) {
     if (!profile) {
         return nullptr;
     }
-    switch (volume) {
-    case Volume::Ambient:
-        return &profile->ambient;
-    case Volume::Music:
-        return &profile->music;
-    case Volume::Dialog:
-        return &profile->dialog;
-    case Volume::Sfx:
-        return &profile->sfx;
-    case Volume::Ui:
-        return &profile->ui;
-    case Volume::SpeechRate:
-        return &profile->speechRate;
-    case Volume::Ducking:
-        return &profile->ducking;
+    if (const auto* channel = std::get_if<Sound::SoundKind>(&volume)) {
+        return &profile->Level(*channel);
     }
-    return nullptr;
+    return std::get<Listening>(volume) == Listening::SpeechRate ? &profile->speechRate : &profile->ducking;
 }
 
 bool Profiles::IncreaseVolume(Volume volume) {

@@ -5,6 +5,7 @@
 #include "ui/Profile.h"
 
 #include <array>
+#include <variant>
 #include <vector>
 
 namespace Kiln {
@@ -34,9 +35,10 @@ namespace Echowood::UI {
 // is left where it is, and the new profiles are not written over it in this run.
 class Profiles : public Logic::ProfileView {
 public:
-    // The settings of the volume screen, each 0 to 10: the five channel volumes, the speech rate
-    // and the ducking.
-    enum class Volume { Ambient, Music, Dialog, Sfx, Ui, SpeechRate, Ducking };
+    // The listening settings, each 0 to 10.
+    enum class Listening { SpeechRate, Ducking };
+    // A setting of the volume screen: a sound channel's level or a listening setting.
+    using Volume = std::variant<Sound::SoundKind, Listening>;
 
     static constexpr int kCount = 3;
     static constexpr const char* kFile = "profiles/Profiles.xml"; // in the user's data folder
@@ -80,7 +82,7 @@ public:
     // "Profile_screen/menu/profile_1", "..._2", "..._3".
     const std::array<Logic::ID, kCount>& Labels() const { return labels; }
 
-    // The active profile's volumes to the sound player's five channels, and its speech rate and
+    // The active profile's levels to the sound player's channels, and its speech rate and
     // ducking.
     void ApplyVolumes();
     // One step up (while below 10) or down (while above 0) on the active profile; true when the

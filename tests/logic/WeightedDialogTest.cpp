@@ -8,10 +8,10 @@
 #include <random>
 
 using Echowood::Logic::ID;
-using Echowood::Sound::ReadTimedEffects;
-using Echowood::Sound::TimedEffectList;
-using Echowood::Sound::WeightedDialogList;
-using Echowood::Sound::WeightedIndex;
+using Echowood::Logic::ReadTimedEffects;
+using Echowood::Logic::TimedEffectList;
+using Echowood::Logic::WeightedDialogList;
+using Echowood::Logic::WeightedIndex;
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(WeightedIndexTest, DrawLandsInTheRangeOfItsEntry) {
 
 TEST(WeightedIndexTest, AZeroWeightIsNeverDrawnOverManyDraws) {
     std::minstd_rand generator(1410);
-    const Echowood::Sound::RandomSource random = [&generator] { return static_cast<int>(generator()); };
+    const Echowood::Logic::RandomSource random = [&generator] { return static_cast<int>(generator()); };
     int counts[3] = {0, 0, 0};
     for (int i = 0; i < 2000; ++i) {
         const int index = WeightedIndex({1, 0, 3}, random);

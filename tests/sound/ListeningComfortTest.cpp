@@ -167,7 +167,7 @@ TEST_F(ListeningComfortTest, FasterSpeechTakesItsShareOfTheTimeAndReportsTheLeng
 
 TEST_F(ListeningComfortTest, TimedEffectsKeepTheirPlaceInFasterSpeech) {
     // A bell 2.0 s into a 3 s dialog.
-    const Echowood::Sound::TimedEffectList effects = {{Id("bell"), 20.0}};
+    const Echowood::Logic::TimedEffectList effects = {{Id("bell"), 20.0}};
     for (int step : {0, 7, 10}) {
         SCOPED_TRACE(testing::Message() << "step " << step);
         Scene scene;

@@ -4,6 +4,7 @@
 #include "SoundRig.h"
 #include "TestContent.h"
 #include "kiln/vfs/Vfs.h"
+#include "sound/SoundChannels.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_F(SoundChannelTest, LoopIsSetBeforeTheFirstPass) {
 // What the report is for: a mixer with every channel taken cannot start the sound.
 TEST_F(SoundChannelTest, SoundThatCannotStartIsReported) {
     std::vector<std::unique_ptr<SoundChannel>> others;
-    for (int i = 0; i < Kiln::Mixer::kGameMaxChannels; ++i) {
+    for (int i = 0; i < Echowood::Sound::kSoundKindCount; ++i) {
         others.push_back(std::make_unique<SoundChannel>(10));
         others.back()->SetMixer(rig.mixer);
         int duration = 0;

@@ -171,7 +171,7 @@ TEST_F(SoundPlayerTest, LabelsInARowAreSpokenWholeInOrderWithoutOverlap) {
 
 TEST_F(SoundPlayerTest, FinishWaitsForTimedEffectsThatOutlastTheDialog) {
     // A bell at 0.5 s after the start of a 0.2 s dialog, and one whose sound is unknown.
-    const Echowood::Sound::TimedEffectList effects = {{Id("nothing"), 1.0}, {Id("bell"), 5.0}};
+    const Echowood::Logic::TimedEffectList effects = {{Id("nothing"), 1.0}, {Id("bell"), 5.0}};
     int durationMs = -1;
     EXPECT_TRUE(player.QueueDialog(Id("short"), durationMs, &effects));
     EXPECT_NEAR(durationMs, 200, 1);
@@ -191,7 +191,7 @@ TEST_F(SoundPlayerTest, FinishWaitsForTimedEffectsThatOutlastTheDialog) {
 }
 
 TEST_F(SoundPlayerTest, EffectAtTimeZeroStartsWithItsDialog) {
-    const Echowood::Sound::TimedEffectList effects = {{Id("bell"), 0.0}};
+    const Echowood::Logic::TimedEffectList effects = {{Id("bell"), 0.0}};
     int durationMs = 0;
     player.QueueDialog(Id("short"), durationMs, &effects);
     RunUntilFinished();
@@ -242,7 +242,7 @@ TEST_F(SoundPlayerTest, SpeechCutInTheFrameItWasHandedOverIsNeverHeard) {
 TEST_F(SoundPlayerTest, StopUiSpeechTellsAnEndThatWaitedForEffects) {
     // The dialog has ended but its bell is still to come: stopping now tells the end at once,
     // and the end is not told a second time later (after, say, new speech was queued).
-    const Echowood::Sound::TimedEffectList effects = {{Id("bell"), 5.0}};
+    const Echowood::Logic::TimedEffectList effects = {{Id("bell"), 5.0}};
     int durationMs = 0;
     player.QueueDialog(Id("short"), durationMs, &effects);
     ASSERT_TRUE(RunUntilTrue([this] { return player.IsSpeechQueueEmpty(); }));
@@ -379,7 +379,7 @@ TEST_F(SoundPlayerTest, VolumeLevels) {
         int16_t heard;
     } cases[] = {{10, 1000}, {9, 500}, {1, 1000 >> 9}, {0, 0}, {11, 0}, {-3, 0}};
     for (const Case& c : cases) {
-        player.SetSpeechVolume(c.level);
+        player.SetVolume(Echowood::Sound::SoundKind::Speech, c.level);
         player.QueueUiLabel(Id("one"));
         const size_t start = rig.Now();
         RunUntilFinished(listener.finishes.size() + 1);
@@ -422,7 +422,7 @@ TEST_F(SoundPlayerTest, TheObserverHearsEachChannelStartItsSounds) {
     player.SetMusic(Id("calm"));
     player.QueueUiLabel(Id("one"));
     int durationMs = 0;
-    const Echowood::Sound::TimedEffectList effects = {{Id("bell"), 0.0}};
+    const Echowood::Logic::TimedEffectList effects = {{Id("bell"), 0.0}};
     player.QueueDialog(Id("short"), durationMs, &effects);
     player.SetUiMusic(Id("ui_music/theme"));
     player.SetUiSfx(Id("missing")); // nothing started: not heard
@@ -430,6 +430,36 @@ TEST_F(SoundPlayerTest, TheObserverHearsEachChannelStartItsSounds) {
     EXPECT_EQ(observer.started,
               (std::vector<std::string>{"ambient rain", "music calm", "music ui_music/theme", "speech one",
                                         "speech short", "effects bell"}));
+}
+
+// Each channel plays at its own level and is named by its kind: heard with only its channel up,
+// silent with every channel up but its own.
+TEST_F(SoundPlayerTest, EveryChannelPlaysAtItsOwnLevelAndIsToldByItsKind) {
+    struct Observer : Echowood::Sound::SoundObserver {
+        void OnSoundStarted(Echowood::Sound::SoundKind kind,
+                            const Echowood::Sound::Sound& /*sound*/) override {
+            kinds.push_back(kind);
+        }
+        std::vector<Echowood::Sound::SoundKind> kinds;
+    } observer;
+    player.SetObserver(&observer);
+    for (const Echowood::Sound::SoundChannelRow& channel : Echowood::Sound::kSoundChannels) {
+        for (const bool alone : {true, false}) {
+            for (const Echowood::Sound::SoundChannelRow& other : Echowood::Sound::kSoundChannels) {
+                player.SetVolume(other.kind, (other.kind == channel.kind) == alone ? 10 : 0);
+            }
+            EXPECT_EQ(player.Volume(channel.kind), alone ? 10 : 0) << channel.name;
+            observer.kinds.clear();
+            const size_t start = rig.Now();
+            player.PlayInterfaceSound(channel.kind, Id("ui_music/theme"));
+            Run(0.5);
+            EXPECT_EQ(observer.kinds, std::vector<Echowood::Sound::SoundKind>{channel.kind}) << channel.name;
+            const bool heard = std::any_of(rig.heard.begin() + static_cast<long>(start), rig.heard.end(),
+                                           [](int16_t sample) { return sample != 0; });
+            EXPECT_EQ(heard, alone) << channel.name;
+        }
+    }
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 } // namespace

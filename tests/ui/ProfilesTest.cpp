@@ -9,9 +9,10 @@
 
 namespace {
 
+using Echowood::Sound::SoundKind;
 using Echowood::UI::Profile;
 using Echowood::UI::Profiles;
-using Volume = Profiles::Volume;
+using Listening = Profiles::Listening;
 
 const std::vector<std::string> kLabels = {"Profile_screen/menu/profile_1", "Profile_screen/menu/profile_2",
                                           "Profile_screen/menu/profile_3"};
@@ -35,11 +36,11 @@ protected:
         const Profile defaults;
         const std::pair<const char*, int> values[] = {
             {"settings/active", 0},
-            {"settings/sound/ambient", defaults.ambient},
-            {"settings/sound/dialog", defaults.dialog},
-            {"settings/sound/music", defaults.music},
-            {"settings/sound/sfx", defaults.sfx},
-            {"settings/sound/ui", defaults.ui},
+            {"settings/sound/ambient", defaults.Level(SoundKind::Ambient)},
+            {"settings/sound/dialog", defaults.Level(SoundKind::Speech)},
+            {"settings/sound/music", defaults.Level(SoundKind::Music)},
+            {"settings/sound/sfx", defaults.Level(SoundKind::Effects)},
+            {"settings/sound/ui", defaults.Level(SoundKind::Ui)},
             {"settings/timesIntroductionPlayed", 0},
             {"settings/keyboard/leftKey", defaults.leftKey},
             {"settings/keyboard/rightKey", defaults.rightKey},
@@ -97,7 +98,9 @@ TEST_F(ProfilesTest, AFirstRunHasThreeNewProfiles) {
     for (size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(all[i].name, Kiln::Utf8ToWide(kLabels[i]));
         EXPECT_EQ(all[i].active, 0);
-        EXPECT_EQ(std::tie(all[i].music, all[i].ambient, all[i].dialog, all[i].sfx, all[i].ui),
+        EXPECT_EQ(std::make_tuple(all[i].Level(SoundKind::Music), all[i].Level(SoundKind::Ambient),
+                                  all[i].Level(SoundKind::Speech), all[i].Level(SoundKind::Effects),
+                                  all[i].Level(SoundKind::Ui)),
                   std::make_tuple(8, 8, 9, 8, 8));
         EXPECT_EQ(std::tie(all[i].leftKey, all[i].rightKey, all[i].helpKey, all[i].mapKey, all[i].eqKey,
                            all[i].repeatKey),
@@ -114,11 +117,21 @@ TEST_F(ProfilesTest, AFirstRunHasThreeNewProfiles) {
     EXPECT_TRUE(rig.log.Lines().empty());
 }
 
+// One of a profile's ints: a member, or a sound channel's level.
+struct Field {
+    Field(int Profile::*profileMember) : member(profileMember) {}
+    Field(SoundKind soundChannel) : channel(soundChannel) {}
+    int Of(const Profile& profile) const { return member ? profile.*member : profile.Level(channel); }
+
+    int Profile::*member = nullptr;
+    SoundKind channel = SoundKind::Ambient;
+};
+
 struct StoredCase {
     const char* name;
     Stored stored;
     int position; // of the profile checked, 1 to 3
-    std::vector<std::pair<int Profile::*, int>> loaded;
+    std::vector<std::pair<Field, int>> loaded;
 };
 
 class StoredProfileTest : public ProfilesTest, public testing::WithParamInterface<StoredCase> {};
@@ -129,7 +142,7 @@ TEST_P(StoredProfileTest, ValuesOutOfRangeTakeTheirFallbacks) {
     Load();
     const Profile& profile = rig.profiles.All()[static_cast<size_t>(c.position - 1)];
     for (const auto& [field, value] : c.loaded) {
-        EXPECT_EQ(profile.*field, value);
+        EXPECT_EQ(field.Of(profile), value);
     }
     EXPECT_TRUE(rig.log.Lines().empty());
 }
@@ -137,14 +150,14 @@ TEST_P(StoredProfileTest, ValuesOutOfRangeTakeTheirFallbacks) {
 constexpr int kMissing = -1000;
 
 const StoredCase kStored[] = {
-    {"MusicFifteen", {{"2/settings/sound/music", 15}}, 2, {{&Profile::music, 8}, {&Profile::ambient, 8}}},
+    {"MusicFifteen", {{"2/settings/sound/music", 15}}, 2, {{SoundKind::Music, 8}, {SoundKind::Ambient, 8}}},
     {"VolumesOutOfRange",
      {{"1/settings/sound/ambient", -1},
       {"1/settings/sound/dialog", 11},
       {"1/settings/sound/sfx", kMissing},
       {"1/settings/sound/ui", 0}},
      1,
-     {{&Profile::ambient, 8}, {&Profile::dialog, 9}, {&Profile::sfx, 8}, {&Profile::ui, 0}}},
+     {{SoundKind::Ambient, 8}, {SoundKind::Speech, 9}, {SoundKind::Effects, 8}, {SoundKind::Ui, 0}}},
     {"KeyboardMissing",
      {{"3/settings/keyboard/leftKey", kMissing},
       {"3/settings/keyboard/rightKey", kMissing},
@@ -233,11 +246,11 @@ TEST_F(ProfilesTest, ChoosingAProfileWritesItAsTheOnlyActiveOne) {
 
 TEST_F(ProfilesTest, AVolumeChangeSavedSurvivesARunThatNeverEnds) {
     Load();
-    EXPECT_TRUE(rig.profiles.DecreaseVolume(Volume::Music));
+    EXPECT_TRUE(rig.profiles.DecreaseVolume(SoundKind::Music));
     ASSERT_TRUE(rig.profiles.SaveAll()); // as leaving the volume screen does
     // The process is killed here: nothing else is written. The next run reads the change.
     NextRun next(rig);
-    EXPECT_EQ(next.profiles.All()[0].music, 7);
+    EXPECT_EQ(next.profiles.All()[0].Level(SoundKind::Music), 7);
     // The file is the registry's, with the name kept as UTF-8.
     const std::string text = Read(File());
     EXPECT_NE(text.find("\t<node name=\"/profiles\">\n"), std::string::npos);
@@ -252,10 +265,10 @@ TEST_F(ProfilesTest, AnOldFileIsWrittenWithTheListeningSettingsAndTheyPlay) {
     Load();
     EXPECT_EQ(rig.player.GetSpeechRate(), 0);
     EXPECT_EQ(rig.player.GetDucking(), Profile::kDefaultDucking);
-    EXPECT_TRUE(rig.profiles.IncreaseVolume(Volume::SpeechRate));
-    EXPECT_TRUE(rig.profiles.IncreaseVolume(Volume::SpeechRate));
-    EXPECT_TRUE(rig.profiles.DecreaseVolume(Volume::Ducking));
-    EXPECT_TRUE(rig.profiles.DecreaseVolume(Volume::Ducking));
+    EXPECT_TRUE(rig.profiles.IncreaseVolume(Listening::SpeechRate));
+    EXPECT_TRUE(rig.profiles.IncreaseVolume(Listening::SpeechRate));
+    EXPECT_TRUE(rig.profiles.DecreaseVolume(Listening::Ducking));
+    EXPECT_TRUE(rig.profiles.DecreaseVolume(Listening::Ducking));
     rig.profiles.ApplyVolumes();
     EXPECT_EQ(rig.player.GetSpeechRate(), 2);
     const int lowered = Profile::kDefaultDucking - 2;
@@ -274,19 +287,47 @@ TEST_F(ProfilesTest, AnOldFileIsWrittenWithTheListeningSettingsAndTheyPlay) {
     EXPECT_EQ(rig.player.GetSpeechRate(), 2); // the next run's store applied the same values
 }
 
+// Every channel's level is written under its key, read back by the next run and applied to its
+// own channel of the sound player: each gets a level no other channel has.
+TEST_F(ProfilesTest, EveryChannelsLevelIsKeptUnderItsKeyAndPlays) {
+    Load();
+    Profile& profile = *rig.profiles.ActiveProfile();
+    const auto levelOf = [](const Echowood::Sound::SoundChannelRow& channel) {
+        return 1 + static_cast<int>(Echowood::Sound::ChannelIndex(channel.kind)) % 10;
+    };
+    for (const Echowood::Sound::SoundChannelRow& channel : Echowood::Sound::kSoundChannels) {
+        profile.Level(channel.kind) = levelOf(channel);
+    }
+    ASSERT_TRUE(rig.profiles.SaveAll());
+
+    UiTest::Machine machine;
+    Kiln::Registry stored(machine);
+    ASSERT_TRUE(stored.LoadFromFile(Echowood::USER_ROOT + Profiles::kFile, false, ""));
+    NextRun next(rig);
+    for (const Echowood::Sound::SoundChannelRow& channel : Echowood::Sound::kSoundChannels) {
+        const std::string key(channel.profileKey);
+        int written = -1;
+        EXPECT_TRUE(stored.GetInt("/profiles/1/settings/sound/" + key, written)) << key;
+        EXPECT_EQ(written, levelOf(channel)) << key;
+        EXPECT_EQ(next.profiles.All()[0].Level(channel.kind), levelOf(channel)) << key;
+        EXPECT_EQ(next.profiles.GetVolume(channel.kind), levelOf(channel)) << key;
+        EXPECT_EQ(rig.player.Volume(channel.kind), levelOf(channel)) << key;
+    }
+}
+
 TEST_F(ProfilesTest, VolumesStepWithinZeroToTen) {
     Load();
     Profile& profile = *rig.profiles.ActiveProfile();
-    profile.ambient = 10;
-    profile.sfx = 0;
-    EXPECT_FALSE(rig.profiles.IncreaseVolume(Volume::Ambient));
-    EXPECT_TRUE(rig.profiles.DecreaseVolume(Volume::Ambient));
-    EXPECT_EQ(rig.profiles.GetVolume(Volume::Ambient), 9);
-    EXPECT_FALSE(rig.profiles.DecreaseVolume(Volume::Sfx));
-    EXPECT_TRUE(rig.profiles.IncreaseVolume(Volume::Sfx));
-    EXPECT_EQ(rig.profiles.GetVolume(Volume::Sfx), 1);
-    EXPECT_TRUE(rig.profiles.IncreaseVolume(Volume::Dialog));
-    EXPECT_EQ(rig.profiles.GetVolume(Volume::Dialog), 10);
+    profile.Level(SoundKind::Ambient) = 10;
+    profile.Level(SoundKind::Effects) = 0;
+    EXPECT_FALSE(rig.profiles.IncreaseVolume(SoundKind::Ambient));
+    EXPECT_TRUE(rig.profiles.DecreaseVolume(SoundKind::Ambient));
+    EXPECT_EQ(rig.profiles.GetVolume(SoundKind::Ambient), 9);
+    EXPECT_FALSE(rig.profiles.DecreaseVolume(SoundKind::Effects));
+    EXPECT_TRUE(rig.profiles.IncreaseVolume(SoundKind::Effects));
+    EXPECT_EQ(rig.profiles.GetVolume(SoundKind::Effects), 1);
+    EXPECT_TRUE(rig.profiles.IncreaseVolume(SoundKind::Speech));
+    EXPECT_EQ(rig.profiles.GetVolume(SoundKind::Speech), 10);
 }
 
 TEST_F(ProfilesTest, AFileThatGivesNoThreeProfilesIsKeptBesideTheNewOne) {
@@ -320,7 +361,7 @@ TEST_F(ProfilesTest, AFileThatGivesNoThreeProfilesIsKeptBesideTheNewOne) {
         }
         const std::string original = Read(File());
         NextRun run(rig);
-        EXPECT_EQ(run.profiles.All()[0].music, 8);
+        EXPECT_EQ(run.profiles.All()[0].Level(SoundKind::Music), 8);
         EXPECT_EQ(
             rig.log.Count("FILE ERROR Profiles could not be read, new ones made; the old file is kept as: "
                           "(profiles/Profiles.xml.damaged)"),
@@ -399,7 +440,7 @@ TEST_F(ProfilesTest, ADamagedFileThatCannotBeMovedAsideIsSaidSoAndNeverWrittenOv
                   "[ECHOWOOD ERROR] FILE ERROR Profiles could not be read, new ones made; the old "
                   "file could not be kept aside (every name for it is taken) and is left as it "
                   "is, not written over: (profiles/Profiles.xml)\n"});
-    EXPECT_EQ(run.profiles.All()[0].music, 8);
+    EXPECT_EQ(run.profiles.All()[0].Level(SoundKind::Music), 8);
     EXPECT_FALSE(run.profiles.SaveAll());
     run.profiles.SetActive(1);
     EXPECT_EQ(Read(File()), "<settings/>");
@@ -429,7 +470,7 @@ TEST_F(ProfilesTest, AFileTooLargeIsRefusedAsDamaged) {
     TestContent::WriteText(File(), large);
     rig.log.Clear();
     NextRun run(rig);
-    EXPECT_EQ(run.profiles.All()[0].music, 8);
+    EXPECT_EQ(run.profiles.All()[0].Level(SoundKind::Music), 8);
     EXPECT_EQ(rig.log.Lines(),
               (std::vector<std::string>{
                   "[ECHOWOOD ERROR] FILE ERROR Profiles file is larger than 1048576 bytes, more than "

@@ -271,7 +271,8 @@ int Run(const Options& options) {
     const AudioFormat& format = source->GetFormat();
     const bool isModule = KindOf(path) == std::string("module");
     const bool offline = !options.out.empty();
-    auto mixer = MakeShared<Mixer>(Mixer::kGameFormat, Mixer::kGameBufferSize, Mixer::kGameMaxChannels,
+    // One channel: the file played.
+    auto mixer = MakeShared<Mixer>(Mixer::kGameFormat, Mixer::kGameBufferSize, 1,
                                    offline ? nullptr : OpenSdlAudioDevice);
     WeakPtr<AudioChannel> channel = mixer->Add(source, false);
     SmartPtr<AudioChannel> added = mixer->Acquire(channel);

@@ -162,8 +162,8 @@ bool StoryWalk::LoadStory() {
     // Fast walks open no device: the walk itself pulls the mixer.
     mixer = options.fast
                 ? Kiln::MakeShared<Kiln::Mixer>(Kiln::Mixer::kGameFormat, Kiln::Mixer::kGameBufferSize,
-                                                Kiln::Mixer::kGameMaxChannels, nullptr)
-                : Kiln::Mixer::CreateForGame();
+                                                Echowood::Sound::kSoundKindCount, nullptr)
+                : Kiln::Mixer::CreateForGame(Echowood::Sound::kSoundKindCount);
     markup.Load();
     if (!story.Load(mixer)) {
         std::fprintf(stderr, "storywalk: %s holds no story of the right version (see errors.log)\n",
@@ -178,16 +178,10 @@ bool StoryWalk::LoadStory() {
                           .endGame = &screen});
     // The walk hears of speech first, to print each dialog as it starts, and passes it on.
     player.SetListener(this);
-    const std::pair<int, void (Echowood::Sound::SoundPlayer::*)(int)> volumes[] = {
-        {options.ambientVolume, &Echowood::Sound::SoundPlayer::SetAmbientVolume},
-        {options.musicVolume, &Echowood::Sound::SoundPlayer::SetMusicVolume},
-        {options.effectsVolume, &Echowood::Sound::SoundPlayer::SetEffectsVolume},
-        {options.speechVolume, &Echowood::Sound::SoundPlayer::SetSpeechVolume},
-        {options.uiVolume, &Echowood::Sound::SoundPlayer::SetUiVolume},
-    };
-    for (const auto& [level, set] : volumes) {
+    for (const Echowood::Sound::SoundChannelRow& channel : Echowood::Sound::kSoundChannels) {
+        const int level = options.volumes[Echowood::Sound::ChannelIndex(channel.kind)];
         if (level >= 0) {
-            (player.*set)(level);
+            player.SetVolume(channel.kind, level);
         }
     }
     if (!options.soundTrace.empty()) {

@@ -8,6 +8,7 @@
 #include "logic/AG.h"
 #include "logic/ProfileView.h"
 #include "logic/StorySound.h"
+#include "sound/SoundChannels.h"
 #include "sound/SoundTrace.h"
 #include "story/StorySet.h"
 
@@ -36,12 +37,13 @@ public:
         std::string wavPath;           // where to record what is heard, or empty
         std::string userData;          // the walk's own user data folder; empty: a fresh temporary one
         std::string soundTrace;        // where to append the sound trace, or empty
-        // The player's volume levels 1..10 by kind (0 silences it); -1 keeps the game's default.
-        int ambientVolume = -1;
-        int musicVolume = -1;
-        int effectsVolume = -1;
-        int speechVolume = -1;
-        int uiVolume = -1;
+        // The player's volume level 1..10 of each sound channel (0 silences it), by
+        // Echowood::Sound::ChannelIndex; -1 keeps the game's default.
+        Echowood::Sound::ChannelLevels volumes = [] {
+            Echowood::Sound::ChannelLevels levels;
+            levels.fill(-1);
+            return levels;
+        }();
         int speechRate = 0; // speech rate step 0..10, as a profile keeps it
         int ducking = 0;    // ducking depth 0..10 under speech, as a profile keeps it
     };

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -31,7 +32,7 @@ const char kHelp[] =
     "  --user-data DIR     the folder for the walk's saves (made when missing); default a fresh\n"
     "                      temporary folder, removed after the walk. The game's own user data\n"
     "                      folder is never touched.\n"
-    "  --volume KIND=LEVEL a kind of sound (ambient, music, effects, speech, ui) at a player's\n"
+    "  --volume KIND=LEVEL a kind of sound (KINDS) at a player's\n"
     "                      level 1..10, or 0 for silence, as the volume screen sets it\n"
     "  --speech-rate STEP  speech 1.0 + 0.15 x STEP times as fast (0 to 10; default 0)\n"
     "  --ducking DEPTH     music and ambience 2 dB x DEPTH lower under speech (0 to 10; default 0)\n"
@@ -54,6 +55,24 @@ const char kHelp[] =
     "out, the input ended, or a save could not be written); 2 a wrong command line; 3 a step could\n"
     "not be taken (a choice not on offer, an object not held or that cannot change so).\n";
 
+// The sound channels' names, "ambient, music, effects, speech" and then `last` and "ui".
+std::string ChannelNames(const char* last) {
+    std::string names;
+    const size_t count = std::size(Echowood::Sound::kSoundChannels);
+    for (size_t i = 0; i < count; ++i) {
+        names += i == 0 ? "" : (i + 1 == count ? last : ", ");
+        names += Echowood::Sound::kSoundChannels[i].name;
+    }
+    return names;
+}
+
+// The help with the channels' names in place of KINDS.
+std::string Help() {
+    std::string help = kHelp;
+    help.replace(help.find("KINDS"), 5, ChannelNames(", "));
+    return help;
+}
+
 int Usage(const std::string& wrong, const char* why) {
     std::fprintf(stderr, "storywalk: %s: %s\n", wrong.c_str(), why);
     std::fputs(kUsage, stderr);
@@ -72,14 +91,9 @@ bool ParseVolume(const std::string& text, StoryWalk::Options& options) {
         std::stoi(level) > 10) {
         return false;
     }
-    const std::pair<const char*, int StoryWalk::Options::*> kinds[] = {
-        {"ambient", &StoryWalk::Options::ambientVolume}, {"music", &StoryWalk::Options::musicVolume},
-        {"effects", &StoryWalk::Options::effectsVolume}, {"speech", &StoryWalk::Options::speechVolume},
-        {"ui", &StoryWalk::Options::uiVolume},
-    };
-    for (const auto& [name, member] : kinds) {
-        if (kind == name) {
-            options.*member = std::stoi(level);
+    for (const Echowood::Sound::SoundChannelRow& channel : Echowood::Sound::kSoundChannels) {
+        if (kind == channel.name) {
+            options.volumes[Echowood::Sound::ChannelIndex(channel.kind)] = std::stoi(level);
             return true;
         }
     }
@@ -104,7 +118,7 @@ int main(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
-            std::fputs(kHelp, stdout);
+            std::fputs(Help().c_str(), stdout);
             return 0;
         }
         if (argument == "--fast") {
@@ -140,8 +154,9 @@ int main(int argc, char** argv) {
             options.soundTrace = value;
         } else if (argument == "--volume") {
             if (!ParseVolume(value, options)) {
-                return Usage("--volume " + value, "takes KIND=LEVEL: ambient, music, effects, speech or ui, "
-                                                  "and a level from 0 (silent) to 10");
+                const std::string why =
+                    "takes KIND=LEVEL: " + ChannelNames(" or ") + ", and a level from 0 (silent) to 10";
+                return Usage("--volume " + value, why.c_str());
             }
         } else {
             int& step = argument == "--speech-rate" ? options.speechRate : options.ducking;

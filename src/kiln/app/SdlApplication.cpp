@@ -29,7 +29,7 @@ void Report(const NarrowString& message) {
 }
 
 // The log line with SDL's error, then what it means and what to do, for whoever started the game.
-void ReportWindowFailure(bool videoStarted) {
+void ReportWindowFailure(bool videoStarted, const NarrowString& startCommand) {
     NarrowString error = SDL_GetError();
     char driver[32] = {};
     bool named = videoStarted && SDL_VideoDriverName(driver, sizeof driver) != nullptr;
@@ -39,7 +39,7 @@ void ReportWindowFailure(bool videoStarted) {
     failure.forcedDriver = std::getenv("SDL_VIDEODRIVER");
     failure.driverName = named ? driver : nullptr;
     failure.sdlError = error.c_str();
-    KilnMsg(ExplainWindowFailure(failure).c_str());
+    KilnMsg(ExplainWindowFailure(failure, startCommand).c_str());
 }
 
 // Xlib calls this when the connection to the display breaks, and ends the process itself (with
@@ -61,7 +61,7 @@ int OnDisplayConnectionLost(::Display* /*display*/) {
 
 } // namespace
 
-SdlApplication::SdlApplication() {
+SdlApplication::SdlApplication(const AppIdentity& gameIdentity) : identity(gameIdentity) {
     currentSdlApp = this;
     const WindowLayout& layout = GetFrameSettings().window;
 
@@ -77,17 +77,17 @@ SdlApplication::SdlApplication() {
     }
     if (!videoStarted || !SDL_SetVideoMode(layout.width * layout.scale, layout.height * layout.scale,
                                            kBitsPerPixel, kWindowFlags)) {
-        ReportWindowFailure(videoStarted);
+        ReportWindowFailure(videoStarted, identity.startCommand);
         return;
     }
-    SDL_WM_SetCaption(WideToUtf8(kWindowTitle).c_str(), nullptr);
+    SDL_WM_SetCaption(WideToUtf8(identity.title).c_str(), nullptr);
 
     AppGlobals::Get()->device = MakeShared<GlxDevice>(layout.scale);
     const SDL_Surface* surface = SDL_GetVideoSurface();
     display = MakeShared<SdlDisplay>(AppGlobals::Get()->device.Get(), surface->w, surface->h, layout);
     display->SetOrientation(ORIENTATION_PORTRAIT);
 
-    sdlInput = MakeShared<SdlInputContext>(kWindowTitle);
+    sdlInput = MakeShared<SdlInputContext>(identity.title);
     inputContext = sdlInput;
     sdlInput->SetListener(this);
     windowOpen = true;

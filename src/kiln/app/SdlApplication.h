@@ -7,8 +7,14 @@
 
 namespace Kiln {
 
-// The window's title; the caption adds " (paused)" while the game is paused.
-inline constexpr char16_t kWindowTitle[] = u"Tarn: Glass Harbour";
+// What the engine shows of the game that runs on it, given by the game at start-up.
+struct AppIdentity {
+    // The window's title; the caption adds " (paused)" while the game is paused.
+    WideString title;
+    // The command that starts the game from its build, told to a user whose window could not be
+    // opened as the way to try it on a virtual display; empty for no such advice.
+    NarrowString startCommand;
+};
 
 // The application on SDL 1.2: an OpenGL window of the logical size times the scale (from the
 // frame settings), the event pump and the frame clock. The game derives from it.
@@ -22,7 +28,7 @@ public:
     // terms of whoever started the game (no display, a display without OpenGL) and what to do;
     // the application then has no window, display, device or input context (HasWindow is false),
     // and the entry ends the program with kExitNoWindow instead of running it.
-    SdlApplication();
+    explicit SdlApplication(const AppIdentity& identity);
     ~SdlApplication() override;
 
     // The SdlApplication that exists, or null.
@@ -50,6 +56,7 @@ private:
     // Sets a video mode of `width` × `height` window pixels and makes a new display for it.
     bool OpenVideoMode(int width, int height, Uint32 videoFlags);
 
+    AppIdentity identity;
     SmartPtr<SdlInputContext> sdlInput;
     bool windowOpen = false;
 };

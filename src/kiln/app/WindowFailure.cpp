@@ -20,9 +20,13 @@ NarrowString SdlSays(const WindowFailure& failure) {
 
 } // namespace
 
-NarrowString ExplainWindowFailure(const WindowFailure& failure) {
-    const char* const tryVirtual =
-        "To check that the build works without a desktop, run it on a virtual display: xvfb-run ./run.sh\n";
+NarrowString ExplainWindowFailure(const WindowFailure& failure, const NarrowString& startCommand) {
+    const NarrowString tryVirtual =
+        startCommand.empty()
+            ? NarrowString()
+            : "To check that the build works without a desktop, run it on a virtual display: "
+              "xvfb-run " +
+                  startCommand + "\n";
     bool x11 = failure.driverName && std::strcmp(failure.driverName, "x11") == 0;
     if (!x11 && !IsEmpty(failure.forcedDriver) && std::strcmp(failure.forcedDriver, "x11") != 0) {
         return "The game cannot open its window: the video driver " + Quoted(failure.forcedDriver) +

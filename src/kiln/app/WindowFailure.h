@@ -16,7 +16,9 @@ struct WindowFailure {
 // do about it: no display at all (DISPLAY unset or empty), a display that cannot be reached
 // (SDL fell back from X11 to another driver, or started none), a display without OpenGL (the X11
 // driver started but the OpenGL window failed), or a video driver forced through SDL_VIDEODRIVER
-// that cannot open an OpenGL window. Several lines, each ending with a line feed.
-NarrowString ExplainWindowFailure(const WindowFailure& failure);
+// that cannot open an OpenGL window; then, when `startCommand` (how the game is started from its
+// build) is given, how to try the build on a virtual display. Several lines, each ending with a
+// line feed.
+NarrowString ExplainWindowFailure(const WindowFailure& failure, const NarrowString& startCommand);
 
 } // namespace Kiln

@@ -38,8 +38,8 @@ Mixer::Mixer(const AudioFormat& askedFormat, int32_t passBytes, int32_t channelL
     }
 }
 
-SmartPtr<Mixer> Mixer::CreateForGame() {
-    return MakeShared<Mixer>(kGameFormat, kGameBufferSize, kGameMaxChannels, OpenSdlAudioDevice);
+SmartPtr<Mixer> Mixer::CreateForGame(int32_t channelLimit) {
+    return MakeShared<Mixer>(kGameFormat, kGameBufferSize, channelLimit, OpenSdlAudioDevice);
 }
 
 Mixer::~Mixer() {

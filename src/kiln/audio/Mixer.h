@@ -33,10 +33,10 @@ public:
     // the mixer and its owner calls Read itself (offline rendering, tests).
     using DeviceFactory = SmartPtr<AudioDevice> (*)(const AudioFormat& format, int32_t bufferSize);
 
-    // The game's mixer: signed 16-bit stereo at 44100 Hz, 12288-byte passes, 5 channels.
+    // The game's mixer: signed 16-bit stereo at 44100 Hz, 12288-byte passes; the game says how
+    // many channels it plays.
     static constexpr AudioFormat kGameFormat{SampleS16, 2, 44100};
     static constexpr int32_t kGameBufferSize = 12288;
-    static constexpr int32_t kGameMaxChannels = 5;
 
     // Opens the device, takes the format it obtained (the asked one when there is no device or
     // it could not open) and registers itself as the device's stream. `bufferSize` is rounded
@@ -46,10 +46,11 @@ public:
           DeviceFactory deviceFactory);
     ~Mixer() override;
 
-    // The game's one mixer, on the SDL output. The application keeps it for the life of the
-    // process and gives it the pause seam, which also makes it go first at shut-down:
+    // The game's one mixer, on the SDL output, with room for the `channelLimit` channels the game
+    // plays at once. The application keeps it for the life of the process and gives it the pause
+    // seam, which also makes it go first at shut-down:
     //     AppGlobals::Get()->pauseAudio = [mixer](bool paused) { mixer->Suspend(paused); };
-    static SmartPtr<Mixer> CreateForGame();
+    static SmartPtr<Mixer> CreateForGame(int32_t channelLimit);
 
     // Mixing thread. Delivers exactly `bytes` bytes, continuing the current pass across calls.
     int32_t Read(void* buffer, int32_t bytes) override;

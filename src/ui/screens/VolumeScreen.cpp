@@ -65,7 +65,7 @@ public:
         }
         SetTestState(TestState::Playing);
         if (setting->atLevel) {
-            player.SetSpeechVolume(manager.GetProfiles().GetVolume(setting->volume));
+            player.SetVolume(Sound::SoundKind::Speech, manager.GetProfiles().GetVolume(setting->volume));
         }
         player.QueueUiLabel(setting->testSound);
     }

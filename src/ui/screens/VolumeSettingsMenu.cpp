@@ -7,26 +7,63 @@
 #include "ui/UiSounds.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace Echowood::UI {
 
+namespace {
+
+// A sound channel's item: its label and the test sound, if any, said at the level being set.
+struct ChannelItem {
+    Sound::SoundKind channel;
+    InterfaceLabel label;
+    std::optional<InterfaceLabel> testSound;
+};
+
+// In menu order; every channel of kSoundChannels has exactly one item.
+constexpr ChannelItem kChannelItems[] = {
+    {Sound::SoundKind::Music, u"Volume_screen/menu/music", std::nullopt},
+    {Sound::SoundKind::Ambient, u"Volume_screen/menu/ambient",
+     InterfaceLabel(u"Volume_screen/menu/test_sound_ambience")},
+    {Sound::SoundKind::Speech, u"Volume_screen/menu/dialogs", std::nullopt},
+    {Sound::SoundKind::Effects, u"Volume_screen/menu/sfx",
+     InterfaceLabel(u"Volume_screen/menu/test_sound_sfx")},
+    {Sound::SoundKind::Ui, u"Volume_screen/menu/ui", InterfaceLabel(u"Volume_screen/menu/test_sound_uisfx")},
+};
+
+consteval bool EveryChannelHasOneItem() {
+    if (std::size(kChannelItems) != std::size(Sound::kSoundChannels)) {
+        return false;
+    }
+    for (const Sound::SoundChannelRow& row : Sound::kSoundChannels) {
+        if (std::count_if(std::begin(kChannelItems), std::end(kChannelItems),
+                          [&row](const ChannelItem& item) { return item.channel == row.kind; }) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryChannelHasOneItem(), "every sound channel needs one item on the volume screen");
+
+} // namespace
+
 const std::vector<VolumeSetting>& VolumeSettings() {
-    static const Logic::ID kSpeechTest = InterfaceLabel(u"Volume_screen/menu/test_sound_speech");
-    static const std::vector<VolumeSetting> kSettings = {
-        {InterfaceLabel(u"Volume_screen/menu/music"), Profiles::Volume::Music, Logic::ID(), true},
-        {InterfaceLabel(u"Volume_screen/menu/ambient"), Profiles::Volume::Ambient,
-         InterfaceLabel(u"Volume_screen/menu/test_sound_ambience"), true},
-        {InterfaceLabel(u"Volume_screen/menu/dialogs"), Profiles::Volume::Dialog, Logic::ID(), true},
-        {InterfaceLabel(u"Volume_screen/menu/sfx"), Profiles::Volume::Sfx,
-         InterfaceLabel(u"Volume_screen/menu/test_sound_sfx"), true},
-        {InterfaceLabel(u"Volume_screen/menu/ui"), Profiles::Volume::Ui,
-         InterfaceLabel(u"Volume_screen/menu/test_sound_uisfx"), true},
+    static const std::vector<VolumeSetting> kSettings = [] {
+        std::vector<VolumeSetting> settings;
+        for (const ChannelItem& item : kChannelItems) {
+            settings.push_back(
+                {item.label, item.channel, item.testSound ? Logic::ID(*item.testSound) : Logic::ID(), true});
+        }
         // A spoken sentence at the new rate; over the interface music it also lets the player
         // hear how far the music falls under speech.
-        {InterfaceLabel(u"Volume_screen/menu/speech_rate"), Profiles::Volume::SpeechRate, kSpeechTest, false},
-        {InterfaceLabel(u"Volume_screen/menu/ducking"), Profiles::Volume::Ducking, kSpeechTest, false},
-    };
+        const Logic::ID speechTest = InterfaceLabel(u"Volume_screen/menu/test_sound_speech");
+        settings.push_back({InterfaceLabel(u"Volume_screen/menu/speech_rate"),
+                            Profiles::Listening::SpeechRate, speechTest, false});
+        settings.push_back(
+            {InterfaceLabel(u"Volume_screen/menu/ducking"), Profiles::Listening::Ducking, speechTest, false});
+        return settings;
+    }();
     return kSettings;
 }
 

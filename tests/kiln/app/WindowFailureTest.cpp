@@ -25,10 +25,15 @@ TEST(WindowFailure, SaysWhyInTheUsersTermsAndWhatToDo) {
         {{":7", "x11", "x11", nullptr}, "has no OpenGL (SDL says: (no error text))"},
     };
     for (const auto& test : cases) {
-        NarrowString text = ExplainWindowFailure(test.failure);
+        NarrowString text = ExplainWindowFailure(test.failure, "./start-game");
         EXPECT_NE(text.find(test.cause), NarrowString::npos) << text;
-        EXPECT_NE(text.find("xvfb-run ./run.sh\n"), NarrowString::npos) << text;
+        EXPECT_NE(text.find("xvfb-run ./start-game\n"), NarrowString::npos) << text;
         EXPECT_EQ(text.back(), '\n');
+        // Without the game's start command the advice is left out, and the rest still ends a line.
+        NarrowString plain = ExplainWindowFailure(test.failure, "");
+        EXPECT_NE(plain.find(test.cause), NarrowString::npos) << plain;
+        EXPECT_EQ(plain.find("xvfb-run"), NarrowString::npos) << plain;
+        EXPECT_EQ(plain.back(), '\n');
     }
 }
 

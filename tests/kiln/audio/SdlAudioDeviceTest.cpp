@@ -42,7 +42,7 @@ TEST(SdlAudioDevice, PlaysTheMixThroughSdl) {
         samples[i] = static_cast<int16_t>(i % 30000 + 1);
     }
     {
-        SmartPtr<Mixer> mixer = Mixer::CreateForGame();
+        SmartPtr<Mixer> mixer = Mixer::CreateForGame(1);
         EXPECT_EQ(mixer->GetFormat(), kStereo44);
         EXPECT_EQ(mixer->GetBufferSize(), 12288);
         auto channel = mixer->Play(MakeShared<MemorySource>(kStereo44, samples));

@@ -134,8 +134,8 @@ protected:
 
         ASSERT_TRUE(story.Load(rig.mixer));
         // Ambient and music loop under everything; silenced, the speech levels stand alone.
-        player.SetAmbientVolume(0);
-        player.SetMusicVolume(0);
+        player.SetVolume(Echowood::Sound::SoundKind::Ambient, 0);
+        player.SetVolume(Echowood::Sound::SoundKind::Music, 0);
         for (const auto& [id, interaction] :
              graph.FindScene(Id("s1"))->FindPlotNode(Id("p1"))->interactions) {
             menu.menuDialogs[id.ToUtf8()] = interaction.menuDialog;

@@ -1,12 +1,14 @@
 #include "SoundRig.h"
 
+#include "sound/SoundChannels.h"
+
 #include <algorithm>
 
 namespace TestContent {
 
 SoundRig::SoundRig()
     : mixer(Kiln::MakeShared<Kiln::Mixer>(Kiln::Mixer::kGameFormat, Kiln::Mixer::kGameBufferSize,
-                                          Kiln::Mixer::kGameMaxChannels, nullptr)),
+                                          Echowood::Sound::kSoundKindCount, nullptr)),
       pass(kFrameFrames * 2) {}
 
 int32_t SoundRig::Render() {

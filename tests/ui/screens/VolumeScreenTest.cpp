@@ -56,23 +56,23 @@ TEST_F(VolumeScreenTest, AChangeIsSaidAtOnceAndTheTestSoundPlaysAtTheNewLevel) {
     // the dialogs' level (9) after it.
     rig.heard.Clear();
     rig.Key(Kiln::KEY_LEFT);
-    EXPECT_EQ(rig.profiles.GetVolume(Profiles::Volume::Ambient), 7);
+    EXPECT_EQ(rig.profiles.GetVolume(Echowood::Sound::SoundKind::Ambient), 7);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Spoken().size() == 3; }));
-    EXPECT_EQ(rig.player.SpeechVolume(), 7);
+    EXPECT_EQ(rig.player.Volume(Echowood::Sound::SoundKind::Speech), 7);
     rig.Settle();
     rig.Run(0.1);
     EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/ambient", "Volume_screen/menu/7",
                                      "Volume_screen/menu/test_sound_ambience"}));
-    EXPECT_EQ(rig.player.SpeechVolume(), 9);
+    EXPECT_EQ(rig.player.Volume(Echowood::Sound::SoundKind::Speech), 9);
     EXPECT_EQ(Kiln::WideToUtf8(rig.CurrentMenu().Items()[1].text), "Volume_screen/menu/ambient: 7/10");
 
     // A key while the test plays cuts it off and the speech returns to its level at once.
     rig.heard.Clear();
     rig.Key(Kiln::KEY_RIGHT);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Spoken().size() == 3; }));
-    EXPECT_EQ(rig.player.SpeechVolume(), 8);
+    EXPECT_EQ(rig.player.Volume(Echowood::Sound::SoundKind::Speech), 8);
     rig.Key(Kiln::KEY_UP);
-    EXPECT_EQ(rig.player.SpeechVolume(), 9);
+    EXPECT_EQ(rig.player.Volume(Echowood::Sound::SoundKind::Speech), 9);
 }
 
 TEST_F(VolumeScreenTest, TheSpeechRateAndTheDuckingAreSetLikeTheVolumesAndHeardInSpeech) {
@@ -90,11 +90,11 @@ TEST_F(VolumeScreenTest, TheSpeechRateAndTheDuckingAreSetLikeTheVolumesAndHeardI
     rig.Press(Kiln::KEY_RIGHT);
     EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/speech_rate", "Volume_screen/menu/2",
                                      "Volume_screen/menu/test_sound_speech"}));
-    EXPECT_EQ(rig.profiles.GetVolume(Profiles::Volume::SpeechRate), 2);
+    EXPECT_EQ(rig.profiles.GetVolume(Profiles::Listening::SpeechRate), 2);
     EXPECT_EQ(rig.player.GetSpeechRate(), 2);
     EXPECT_FLOAT_EQ(rig.player.SpeechTempo(), 1.3f);
     // The test sentence is speech at the dialogs' level, not at the rate's value.
-    EXPECT_EQ(rig.player.SpeechVolume(), 9);
+    EXPECT_EQ(rig.player.Volume(Echowood::Sound::SoundKind::Speech), 9);
 
     rig.Press(Kiln::KEY_DOWN);
     EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/ducking", "Volume_screen/menu/4",
@@ -138,14 +138,14 @@ TEST_F(VolumeScreenTest, AValueAtEitherEndIsRefused) {
         SCOPED_TRACE(end.name);
         ScreensRig local;
         local.StartInMainMenu();
-        local.profiles.ActiveProfile()->music = end.value;
+        local.profiles.ActiveProfile()->Level(Echowood::Sound::SoundKind::Music) = end.value;
         ASSERT_TRUE(local.Go(kOptions));
         ASSERT_TRUE(local.Go(kVolume));
         local.Settle();
         local.Press(end.key);
         EXPECT_EQ(local.Effects(), (Strings{end.ding}));
         EXPECT_TRUE(local.Spoken().empty());
-        EXPECT_EQ(local.profiles.GetVolume(Profiles::Volume::Music), end.value);
+        EXPECT_EQ(local.profiles.GetVolume(Echowood::Sound::SoundKind::Music), end.value);
     }
 }
 
