@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using namespace UiTest;
@@ -48,6 +50,30 @@ protected:
 
     UiRig rig{kLabels};
 };
+
+// The state table's rows are what every request is checked against: one row per state, no two
+// states shown by one screen, and no predecessor that is not itself a state.
+TEST(AppStateTableTest, OneRowPerStateOneStatePerScreenAndPredecessorsThatExist) {
+    std::set<AppStateId> states;
+    std::set<ScreenId> screens;
+    for (const Echowood::AppStateRow& row : Echowood::kAppStates) {
+        EXPECT_TRUE(states.insert(row.state).second) << row.name;
+        EXPECT_NE(row.state, AppStateId::None) << row.name;
+        if (row.screen != ScreenId::None) {
+            EXPECT_TRUE(screens.insert(row.screen).second) << row.name;
+        }
+        // A command settles on another state, whose screen is shown.
+        if (row.effect != Echowood::StateEffect::ShowScreen &&
+            row.effect != Echowood::StateEffect::SkipWithoutScreen) {
+            EXPECT_EQ(row.screen, ScreenId::None) << row.name;
+        }
+    }
+    for (const Echowood::AppStateRow& row : Echowood::kAppStates) {
+        for (const AppStateId from : row.predecessors) {
+            EXPECT_TRUE(states.count(from)) << row.name;
+        }
+    }
+}
 
 TEST_F(UIManagerTest, ARequestForTheCurrentStateIsRefusedAndNothingFades) {
     StartMenus();
