@@ -81,7 +81,7 @@ struct LoadedStory {
         return made;
     }
     static inline NoProfile profile;
-    static inline Echowood::Logic::NoStateRequests requests;
+    static inline Echowood::Logic::InterfaceRequests requests;
     std::unique_ptr<Echowood::StorySet> story;
     Kiln::SmartPtr<Kiln::Mixer> mixer;
     bool loaded = false;

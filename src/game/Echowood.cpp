@@ -70,7 +70,7 @@ void Echowood::BuildScreens(UI::UIManager& manager) {
     UI::AddMenuScreens(manager);
     UI::AddEquipmentScreens(manager, {story.characterObjects, story.gameState, story.ag});
     UI::AddMapScreens(manager);
-    manager.AddScreen(UI::PlayScreen::kScreenNumber, std::make_unique<UI::PlayScreen>(manager));
+    manager.AddScreen(ScreenId::Play, std::make_unique<UI::PlayScreen>(manager));
 }
 
 void Echowood::OnStart() {
@@ -100,12 +100,13 @@ void Echowood::OpenSoundTrace() {
     }
 }
 
-void Echowood::OnScreenEntered(int screenNumber, const UI::UniversalScreen& screen) {
-    trace->Write("screen", std::to_string(screenNumber), Kiln::Utf8ToWide(ClassName(typeid(screen))));
+// The trace names screens and states by their numbers, which stay as they are when one is added.
+void Echowood::OnScreenEntered(ScreenId id, const UI::UniversalScreen& screen) {
+    trace->Write("screen", std::to_string(static_cast<int>(id)), Kiln::Utf8ToWide(ClassName(typeid(screen))));
 }
 
-void Echowood::OnStateEntered(int state) {
-    trace->Write("state", std::to_string(state), Kiln::WideString());
+void Echowood::OnStateEntered(AppStateId state) {
+    trace->Write("state", std::to_string(static_cast<int>(state)), Kiln::WideString());
 }
 
 void Echowood::LateInitialize() {
@@ -127,8 +128,7 @@ void Echowood::LateInitialize() {
 
 void Echowood::ConnectViews() {
     Logic::PlayViews views;
-    if (auto* playScreen =
-            dynamic_cast<UI::PlayScreen*>(uiManager.GetScreen(UI::PlayScreen::kScreenNumber))) {
+    if (auto* playScreen = dynamic_cast<UI::PlayScreen*>(uiManager.GetScreen(ScreenId::Play))) {
         playScreen->AddViews(views);
     }
     if (Logic::EndGameView* endGame = UI::FindEndGameView(uiManager)) {
@@ -190,7 +190,7 @@ void Echowood::Update(int32_t& frameTime) {
     case 1:
         LateInitialize();
         loadState = 4;
-        appState.SetState(AppState::kFirstSplash);
+        appState.SetState(AppStateId::FirstSplash);
         return;
     default:
         break;
@@ -207,7 +207,7 @@ void Echowood::Update(int32_t& frameTime) {
     } else if (loadState == 6) {
         loadingPicture.reset();
         loadState = 7;
-    } else if (appState.Current() == AppState::kQuit && !quitRequested) {
+    } else if (appState.Current() == AppStateId::Quit && !quitRequested) {
         quitRequested = true;
         Quit();
     }

@@ -66,8 +66,8 @@ private:
     // Seconds of game time since the start.
     double GameSeconds() const { return static_cast<double>(gameTime) / 65536.0; }
 
-    void OnScreenEntered(int screenNumber, const UI::UniversalScreen& screen) override;
-    void OnStateEntered(int state) override;
+    void OnScreenEntered(ScreenId id, const UI::UniversalScreen& screen) override;
+    void OnStateEntered(AppStateId state) override;
 
     Options options;
     StorySet story;

@@ -356,9 +356,9 @@ const std::vector<ScriptFunction>& ScriptFunctions() {
 }
 
 AG::AG(GameState& state, const Graph& storyGraph, CharacterObjectManager& objects, GameEndListener& listener,
-       StateRequester& requester)
+       InterfaceRequests& requests)
     : lua(Kiln::MakeShared<Kiln::Lua>()), equipment(&state.Equipment()), characterObjects(&objects),
-      playManager(&listener), graph(&storyGraph), gameState(&state), appState(&requester) {
+      playManager(&listener), graph(&storyGraph), gameState(&state), interfaceRequests(&requests) {
     lua->SetErrorHandler([](const Kiln::NarrowString& path, const Kiln::NarrowString& message) {
         Log(LogLevel::Error, "LUA ERROR " + path + ": " + message);
     });
@@ -471,7 +471,7 @@ void AG::EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) {
 }
 
 void AG::ShowEndOfGame() {
-    appState->SetState(kEndGameState);
+    interfaceRequests->ShowEndOfGame();
 }
 
 int AG::GetValue(const Kiln::NarrowString& groupName, const Kiln::NarrowString* objectNames) {

@@ -23,24 +23,20 @@ public:
     virtual bool EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) = 0;
 };
 
-// What the AG library needs of the application state machine: a request for a numbered state,
-// which the state machine may refuse (false).
-class StateRequester {
+// What the story asks of the interface: the screens it moves the player to. The interface
+// implements it; each request does nothing and answers false unless it is overridden, so tools
+// without an interface use this class as it is.
+class InterfaceRequests {
 public:
-    virtual ~StateRequester() = default;
-    virtual bool SetState(int state) = 0;
-};
-
-// For tools without an interface: requests go nowhere.
-class NoStateRequests final : public StateRequester {
-public:
-    bool SetState(int) override { return false; }
+    virtual ~InterfaceRequests() = default;
+    // The end-of-game screen; false when the interface refused it or has none.
+    virtual bool ShowEndOfGame() { return false; }
 };
 
 // The bridge between story scripts and the game. The one host object creates the Lua state,
 // publishes the `AG` class to scripts and becomes the process's current AG; every function
 // scripts call on an AG object acts on the current AG. Its collaborators are given at
-// construction, are not owned and outlive it; the play manager and the state machine are only
+// construction, are not owned and outlive it; the play manager and the interface are only
 // used once a script runs, so they may still be under construction when the host is made.
 //
 // Scripts see the class as the global table `AG`: `AG()` or `AG.new()` makes an object, and the
@@ -48,13 +44,10 @@ public:
 // nothing are logged as "LUA ERROR ..." and change nothing; the script goes on.
 class AG {
 public:
-    // The script-visible state asked for by EndGame: the end-of-game screen.
-    static constexpr int kEndGameState = 27;
-
     // The host: creates the Lua state and becomes the current AG. Scripts act on the equipment
     // of `gameState`'s current record.
     AG(GameState& gameState, const Graph& graph, CharacterObjectManager& characterObjects,
-       GameEndListener& playManager, StateRequester& appState);
+       GameEndListener& playManager, InterfaceRequests& interfaceRequests);
     ~AG();
     AG(const AG&) = delete;
     AG& operator=(const AG&) = delete;
@@ -79,7 +72,7 @@ public:
     void ShowGlobalLocation(const Kiln::NarrowString& locationName);
     void ShowSceneLocation(const Kiln::NarrowString& sceneName, const Kiln::NarrowString& locationName);
     void EndGame(const Kiln::NarrowString& pictureName, bool tryAgain);
-    // Asks the state machine for the end-of-game screen.
+    // Asks the interface for the end-of-game screen.
     void ShowEndOfGame();
     // Eight objects of one group as the bits of a number, the first object the highest
     // (bit 7). Set adds each object whose bit is set and removes each whose bit is clear.
@@ -112,7 +105,7 @@ private:
     GameEndListener* playManager = nullptr;
     const Graph* graph = nullptr;
     GameState* gameState = nullptr;
-    StateRequester* appState = nullptr;
+    InterfaceRequests* interfaceRequests = nullptr;
 };
 
 } // namespace Echowood::Logic

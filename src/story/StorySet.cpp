@@ -6,7 +6,7 @@ StorySet::StorySet(const Surroundings& surroundings)
     : soundPlayer(soundManager), gameState(graph),
       savedGames(gameState, characterObjects, surroundings.profiles),
       // The play manager is built next; the host only keeps its address until a script runs.
-      ag(gameState, graph, characterObjects, playManager, surroundings.appState),
+      ag(gameState, graph, characterObjects, playManager, surroundings.interfaceRequests),
       playManager(soundPlayer, graph, gameState, ag, savedGames, surroundings.random) {
     soundPlayer.SetListener(&playManager);
 }

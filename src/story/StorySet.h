@@ -31,9 +31,9 @@ public:
     // What the story needs from around it. Neither reference is used before the set has been
     // built, so the game may hand over members of its own that are constructed after the set.
     struct Surroundings {
-        const Logic::ProfileView& profiles; // names the player whose saves are read and written
-        Logic::StateRequester& appState;    // asked for the end-of-game screen
-        Logic::RandomSource random;         // draws the weighted dialogs and interactions
+        const Logic::ProfileView& profiles;          // names the player whose saves are read and written
+        Logic::InterfaceRequests& interfaceRequests; // asked for the end-of-game screen
+        Logic::RandomSource random;                  // draws the weighted dialogs and interactions
     };
 
     explicit StorySet(const Surroundings& surroundings);

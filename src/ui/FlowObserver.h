@@ -1,5 +1,10 @@
 #pragma once
 
+namespace Echowood {
+enum class AppStateId : int;
+enum class ScreenId : int;
+} // namespace Echowood
+
 namespace Echowood::UI {
 
 class UniversalScreen;
@@ -9,9 +14,9 @@ class UniversalScreen;
 class FlowObserver {
 public:
     virtual ~FlowObserver() = default;
-    virtual void OnScreenEntered(int screenNumber, const UniversalScreen& screen) = 0;
+    virtual void OnScreenEntered(ScreenId id, const UniversalScreen& screen) = 0;
     // A command state (new game, load, continue, save) is told, and then the state it settles on.
-    virtual void OnStateEntered(int state) = 0;
+    virtual void OnStateEntered(AppStateId state) = 0;
 };
 
 } // namespace Echowood::UI

@@ -148,9 +148,9 @@ const MenuItem* Menu::SelectedItem() const {
     return &items[static_cast<size_t>(selectedIndex)];
 }
 
-int Menu::SelectedAction() const {
+AppStateId Menu::SelectedAction() const {
     const MenuItem* item = SelectedItem();
-    return item ? item->action : -1;
+    return item ? item->action : AppStateId::None;
 }
 
 void Menu::SetSelectedText(const Kiln::WideString& text) {
@@ -269,10 +269,13 @@ void Menu::MoveUp() {
 }
 
 void Menu::Choose() {
-    if (const MenuItem* item = SelectedItem()) {
+    const MenuItem* item = SelectedItem();
+    if (item && item->action != AppStateId::None) {
+        // A refusal means this menu offers a move its state cannot make: SetState writes both
+        // states to the log, and the player stays on this screen.
         manager.GetAppState().SetState(item->action);
     }
-    // Heard whether or not the state machine accepted the request.
+    // Heard whether or not the state machine accepted the request: the key was taken.
     manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingEnter);
 }
 

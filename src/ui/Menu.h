@@ -45,8 +45,8 @@ public:
 
     void AddItem(const MenuItem& item);
     void ClearItems();
-    // The selected item's action, or -1 for an empty menu.
-    int SelectedAction() const;
+    // The selected item's action, or AppStateId::None for an empty menu.
+    AppStateId SelectedAction() const;
     const MenuItem* SelectedItem() const;
     void SetSelectedText(const Kiln::WideString& text);
     void SelectFirstSelectable();

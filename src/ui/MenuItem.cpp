@@ -4,7 +4,7 @@
 
 namespace Echowood::UI {
 
-MenuItem::MenuItem(const Sound::UiSound* entry, int itemAction, const Logic::ID& itemLabel)
+MenuItem::MenuItem(const Sound::UiSound* entry, AppStateId itemAction, const Logic::ID& itemLabel)
     : label(itemLabel), text(entry ? entry->name : Kiln::WideString()), action(itemAction) {}
 
 bool MenuItem::IsSeparator() const {

@@ -10,7 +10,7 @@
 
 namespace Echowood::UI {
 
-SplashScreen::SplashScreen(UIManager& owner, int index, float seconds, int next, bool speaks)
+SplashScreen::SplashScreen(UIManager& owner, int index, float seconds, AppStateId next, bool speaks)
     : UniversalScreen(owner), time(seconds), nextState(next), speaksTitle(speaks) {
     SetBackground(RES_ROOT + "res/images/backgrounds/splash_" + std::to_string(index) + ".png");
     background.SetAlignment(4, 4);
@@ -41,15 +41,15 @@ void SplashScreen::Update(float seconds) {
 }
 
 void SplashScreen::OnKeyDown(int /*key*/) {
-    manager.GetAppState().SetState(AppState::kMainMenu);
+    manager.GetAppState().SetState(AppStateId::MainMenu);
 }
 
 void SplashScreen::OnTouchDown(int /*x*/, int /*y*/) {
-    manager.GetAppState().SetState(AppState::kMainMenu);
+    manager.GetAppState().SetState(AppStateId::MainMenu);
 }
 
-int SplashScreen::BackTarget() const {
-    return AppState::kMainMenu;
+AppStateId SplashScreen::BackTarget() const {
+    return AppStateId::MainMenu;
 }
 
 } // namespace Echowood::UI

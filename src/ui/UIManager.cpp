@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <thread>
 
 namespace Echowood::UI {
@@ -88,45 +89,44 @@ void UIManager::ReadSplashTimes() {
 }
 
 void UIManager::CreateSplashScreens() {
-    const int count = std::min(static_cast<int>(splashTimes.size()), kMaxSplashScreens);
-    for (int index = 1; index <= count; ++index) {
-        const bool last = index == count;
-        const int next = last ? AppState::kMainMenu : AppState::kFirstSplash + index;
-        AddScreen(kFirstSplashScreen + index - 1,
-                  std::make_unique<SplashScreen>(*this, index, splashTimes[static_cast<size_t>(index - 1)],
-                                                 next, last));
+    const size_t count = std::min(splashTimes.size(), std::size(kSplashStates));
+    for (size_t index = 0; index < count; ++index) {
+        const bool last = index + 1 == count;
+        const AppStateId next = last ? AppStateId::MainMenu : kSplashStates[index + 1];
+        AddScreen(AppState::ScreenOf(kSplashStates[index]),
+                  std::make_unique<SplashScreen>(*this, static_cast<int>(index + 1), splashTimes[index], next,
+                                                 last));
     }
 }
 
-void UIManager::AddScreen(int screenNumber, std::unique_ptr<UniversalScreen> screen) {
-    screens[screenNumber] = std::move(screen);
+void UIManager::AddScreen(ScreenId id, std::unique_ptr<UniversalScreen> screen) {
+    screens[id] = std::move(screen);
 }
 
-UniversalScreen* UIManager::GetScreen(int screenNumber) const {
-    const auto found = screens.find(screenNumber);
+UniversalScreen* UIManager::GetScreen(ScreenId id) const {
+    const auto found = screens.find(id);
     return found == screens.end() ? nullptr : found->second.get();
 }
 
-void UIManager::RequestScreen(int screenNumber) {
-    UniversalScreen* screen = GetScreen(screenNumber);
+void UIManager::RequestScreen(ScreenId id) {
+    UniversalScreen* screen = GetScreen(id);
     if (!screen) {
         return;
     }
     pendingScreen = screen;
-    currentScreenNumber = screenNumber;
-    if (fadingIn) {
+    currentScreenId = id;
+    if (fade == FadePhase::Lifting) {
         // A new request while the veil lifts: it darkens again from where it is, and the new
         // screen is entered only once it is opaque.
-        fadingIn = false;
-        switchReady = false;
-        skipFirstLift = false;
         elapsed = static_cast<float>(overlayAlpha / 255.0) * fadeInSeconds;
     }
-    fadingOut = true;
+    fade = FadePhase::Darkening;
 }
 
 void UIManager::AdvanceFade(float seconds) {
-    if (fadingOut) {
+    // The update in which the veil becomes opaque adds no time to the lift.
+    bool becameOpaque = false;
+    if (fade == FadePhase::Darkening) {
         if (fadeFramesToSkip > 0) {
             --fadeFramesToSkip;
         } else {
@@ -139,17 +139,15 @@ void UIManager::AdvanceFade(float seconds) {
             }
         }
         if (fadeInSeconds <= elapsed) {
-            fadingOut = false;
-            fadingIn = true;
-            switchReady = true;
+            fade = FadePhase::Lifting;
             overlayAlpha = 255;
             elapsed = 0;
-            skipFirstLift = true;
+            becameOpaque = true;
         }
     }
     // The screen changes in the update in which the veil became opaque, before it starts to
     // lift: even a lift of no time cannot pass the change by.
-    if (pendingScreen && switchReady) {
+    if (pendingScreen && fade == FadePhase::Lifting) {
         switchingScreens = true;
         if (currentScreen) {
             currentScreen->OnLeave();
@@ -157,7 +155,7 @@ void UIManager::AdvanceFade(float seconds) {
         currentScreen = pendingScreen;
         pendingScreen = nullptr;
         if (flowObserver) {
-            flowObserver->OnScreenEntered(currentScreenNumber, *currentScreen);
+            flowObserver->OnScreenEntered(currentScreenId, *currentScreen);
         }
         currentScreen->OnEnter();
         switchingScreens = false;
@@ -166,10 +164,8 @@ void UIManager::AdvanceFade(float seconds) {
         }
         notices.clear();
     }
-    if (fadingIn) {
-        if (skipFirstLift) {
-            skipFirstLift = false;
-        } else {
+    if (fade == FadePhase::Lifting) {
+        if (!becameOpaque) {
             elapsed += seconds;
         }
         if (fadeOutSeconds > 0) {
@@ -179,8 +175,7 @@ void UIManager::AdvanceFade(float seconds) {
             }
         }
         if (fadeOutSeconds <= elapsed) {
-            fadingIn = false;
-            switchReady = false;
+            fade = FadePhase::Clear;
             overlayAlpha = 0;
             elapsed = 0;
             fadeFramesToSkip = 1;
@@ -198,15 +193,15 @@ void UIManager::Update(int32_t frameTime) {
 }
 
 void UIManager::CleanUpSplashes() {
-    if (!splashCleanupArmed || !currentScreen || currentScreen != GetScreen(kMainMenuScreen)) {
+    if (!splashCleanupArmed || !currentScreen || currentScreen != GetScreen(ScreenId::MainMenu)) {
         return;
     }
     if (splashCleanupCountdown > 0) {
         --splashCleanupCountdown;
         return;
     }
-    for (int number = kFirstSplashScreen; number < kFirstSplashScreen + kMaxSplashScreens; ++number) {
-        const auto found = screens.find(number);
+    for (const AppStateId splash : kSplashStates) {
+        const auto found = screens.find(AppState::ScreenOf(splash));
         if (found == screens.end()) {
             continue;
         }
@@ -230,7 +225,7 @@ void UIManager::Render(Kiln::GfxContext& context) {
 }
 
 void UIManager::OnKeyDown(int key) {
-    if (fadingOut || fadingIn || !currentScreen) {
+    if (fade != FadePhase::Clear || !currentScreen) {
         return;
     }
     currentScreen->OnKeyDown(key);

@@ -21,7 +21,8 @@ class GfxContext;
 
 namespace Echowood {
 class AppState;
-}
+enum class ScreenId : int;
+} // namespace Echowood
 
 namespace Echowood::Logic {
 class PlayManager;
@@ -65,17 +66,15 @@ public:
 
     static constexpr int kAreaWidth = 768;
     static constexpr int kAreaHeight = 1024;
-    static constexpr int kMainMenuScreen = 1;
-    static constexpr int kFirstSplashScreen = 2;
-    static constexpr int kMaxSplashScreens = 4;
 
     UIManager(const Collaborators& collaborators, ScreenBuilder buildScreens);
     ~UIManager();
     UIManager(const UIManager&) = delete;
     UIManager& operator=(const UIManager&) = delete;
 
-    // Reads "res/xml/fade.xml" and "res/xml/ui_splash_screens.xml", makes the splash screens and
-    // the others, initialises them in screen number order and lays them out.
+    // Reads "res/xml/fade.xml" and "res/xml/ui_splash_screens.xml", makes the splash screens (one
+    // per splash state at most) and the others, initialises them in screen number order and lays
+    // them out.
     void Initialize();
     // `frameTime` in 16.16 fixed-point seconds: the fade, the screen change, the current screen,
     // then the splash cleanup.
@@ -90,9 +89,9 @@ public:
     void OnTouchUp(int x, int y);
     // The window is now `width` × `height`: the area is centred in it and every screen laid out.
     void Resize(int width, int height);
-    // Starts the fade to screen `screenNumber`; nothing happens for a number without a screen.
+    // Starts the fade to `screen`; nothing happens for one that was not added.
     // Called by the application state only.
-    void RequestScreen(int screenNumber);
+    void RequestScreen(ScreenId screen);
     // The main menu calls this on entering: the splash screens go on the second update spent in
     // the main menu.
     void ArmSplashCleanup() { splashCleanupArmed = true; }
@@ -110,14 +109,14 @@ public:
     // title and first item, which would otherwise cut it off.
     void SayNotice(const Logic::ID& notice);
 
-    // For screen builders: `screen` becomes number `screenNumber`, replacing any before it.
-    void AddScreen(int screenNumber, std::unique_ptr<UniversalScreen> screen);
-    bool HasScreen(int screenNumber) const { return screens.count(screenNumber) != 0; }
-    UniversalScreen* GetScreen(int screenNumber) const;
+    // For screen builders: `screen` becomes `id`, replacing any before it.
+    void AddScreen(ScreenId id, std::unique_ptr<UniversalScreen> screen);
+    bool HasScreen(ScreenId id) const { return screens.count(id) != 0; }
+    UniversalScreen* GetScreen(ScreenId id) const;
 
     UniversalScreen* CurrentScreen() const { return currentScreen; }
-    int CurrentScreenNumber() const { return currentScreenNumber; }
-    bool IsFading() const { return fadingOut || fadingIn; }
+    ScreenId CurrentScreenId() const { return currentScreenId; }
+    bool IsFading() const { return fade != FadePhase::Clear; }
     // 0 (clear) to 255 (black).
     double OverlayAlpha() const { return overlayAlpha; }
     const Kiln::Rect& UiArea() const { return uiArea; }
@@ -143,6 +142,10 @@ public:
     FlowObserver* GetFlowObserver() const { return flowObserver; }
 
 private:
+    // Clear: no veil. Darkening: towards the screen change. Lifting: the new screen is current
+    // and the veil clears from it.
+    enum class FadePhase { Clear, Darkening, Lifting };
+
     void ReadFadeTimes();
     void ReadSplashTimes();
     void CreateSplashScreens();
@@ -161,22 +164,19 @@ private:
     TextFormat::TextFormatFile textFormatFile;
     std::unique_ptr<TextFormat::Registry> textFormat; // never null; rebuilt by Initialize
     FlowObserver* flowObserver = nullptr;
-    std::map<int, std::unique_ptr<UniversalScreen>> screens;
-    int currentScreenNumber = 0;
+    std::map<ScreenId, std::unique_ptr<UniversalScreen>> screens;
+    ScreenId currentScreenId{};
     UniversalScreen* currentScreen = nullptr;
     UniversalScreen* pendingScreen = nullptr;
     Kiln::Rect uiArea{0, 0, kAreaWidth, kAreaHeight};
     int windowWidth = kAreaWidth; // the window size last given to Resize
     int windowHeight = kAreaHeight;
-    bool fadingOut = false; // the veil darkens
-    bool fadingIn = false;  // the veil lifts
-    bool switchReady = false;
+    FadePhase fade = FadePhase::Clear;
     float fadeInSeconds = kDefaultFade;  // darkening
     float fadeOutSeconds = kDefaultFade; // lifting
     double overlayAlpha = 0;
     float elapsed = 0;        // seconds into the current half of the fade
-    int fadeFramesToSkip = 2; // updates whose time does not count: two at the very first fade
-    bool skipFirstLift = false;
+    int fadeFramesToSkip = 2; // darkening updates whose time does not count: two at the very first fade
     std::vector<float> splashTimes;
     bool touchConsumed = false;
     std::vector<Logic::ID> entryNote; // said by the next screen entered, before its title

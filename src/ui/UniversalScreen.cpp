@@ -168,10 +168,10 @@ void UniversalScreen::PlayHelp() {
     }
 }
 
-bool UniversalScreen::HandleBackAndHelp(int key, int& targetState) {
+bool UniversalScreen::HandleBackAndHelp(int key, AppStateId& targetState) {
     const Profile& bindings = manager.GetProfiles().Bindings();
-    const int back = BackTarget();
-    if (back != kNoBack && bindings.IsBackKey(key)) {
+    const AppStateId back = BackTarget();
+    if (back != AppStateId::None && bindings.IsBackKey(key)) {
         manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingBack);
         targetState = back;
         return true;

@@ -2,6 +2,7 @@
 
 #include "kiln/graphics/Geometry.h"
 #include "logic/ID.h"
+#include "ui/AppState.h"
 #include "ui/PaneHotkeys.h"
 #include "ui/PaneLogo.h"
 #include "ui/PaneTitle.h"
@@ -26,9 +27,6 @@ class UIManager;
 // music starts (unless it keeps the story's), and the content speaks what it selects.
 class UniversalScreen {
 public:
-    // BackTarget of a screen without a Back key.
-    static constexpr int kNoBack = -1;
-
     explicit UniversalScreen(UIManager& manager);
     virtual ~UniversalScreen();
     UniversalScreen(const UniversalScreen&) = delete;
@@ -68,11 +66,11 @@ public:
     // the right soft key) plays "ui_sfx/ding_back" and names BackTarget in `targetState`; then
     // the screen's own keys (HandleScreenKey); then help speaks the screen's help. Returns whether
     // the key was taken; the caller requests `targetState` when one was named.
-    bool HandleBackAndHelp(int key, int& targetState);
-    // The state Back leads to, or kNoBack.
-    virtual int BackTarget() const { return kNoBack; }
+    bool HandleBackAndHelp(int key, AppStateId& targetState);
+    // The state Back leads to, or AppStateId::None for a screen without a Back key.
+    virtual AppStateId BackTarget() const { return AppStateId::None; }
     // Keys of this screen's own that the handler takes before help.
-    virtual bool HandleScreenKey(int /*key*/, int& /*targetState*/) { return false; }
+    virtual bool HandleScreenKey(int /*key*/, AppStateId& /*targetState*/) { return false; }
 
     const Kiln::Rect& Area() const { return area; }
     const Kiln::Rect& ContentArea() const { return contentArea; }

@@ -29,12 +29,13 @@ struct FakePlayManager : GameEndListener {
     bool showAtOnce = true; // false: the end waits for the dialog of the step that ended the game
 };
 
-struct FakeAppState : StateRequester {
-    bool SetState(int state) override {
-        states.push_back(state);
+// Each screen the story asks the interface for.
+struct FakeAppState : InterfaceRequests {
+    bool ShowEndOfGame() override {
+        states.emplace_back("end of game");
         return true;
     }
-    std::vector<int> states;
+    std::vector<std::string> states;
 };
 
 // Scripts are written into a temporary folder mounted at plot/res/; the character objects come
@@ -259,7 +260,7 @@ TEST_F(AGTest, EndGameReachesThePlayManagerAndTheStateMachine) {
     Run("AG():EndGame('end_good', 1) AG():EndGame('end_bad', false) AG():EndGame('end_plain')");
     EXPECT_EQ(playManager.calls,
               (std::vector<std::string>{"end_good try again", "end_bad final", "end_plain final"}));
-    EXPECT_EQ(appState.states, (std::vector<int>{27, 27, 27}));
+    EXPECT_EQ(appState.states, (std::vector<std::string>{"end of game", "end of game", "end of game"}));
     EXPECT_TRUE(log.Errors().empty());
 }
 
@@ -269,7 +270,7 @@ TEST_F(AGTest, AnEndThatWaitsForItsDialogIsShownWhenThePlayManagerAsks) {
     EXPECT_EQ(playManager.calls, (std::vector<std::string>{"end_good try again"}));
     EXPECT_TRUE(appState.states.empty());
     ag.ShowEndOfGame();
-    EXPECT_EQ(appState.states, (std::vector<int>{27}));
+    EXPECT_EQ(appState.states, (std::vector<std::string>{"end of game"}));
 }
 
 TEST_F(AGTest, ObjectsPrintAsTheirAddressAndAreCollected) {

@@ -22,9 +22,9 @@ protected:
 TEST_P(GestureTest, StrokesBecomeKeys) {
     const StrokeCase& c = GetParam();
     // No bars: every touch is the content's, and the empty menu takes no key.
-    rig.Start(Screens({{1, {"", "", {}, kNoBack, false}}}));
+    rig.Start(Screens({{ScreenId::MainMenu, {"", "", {}, kNoBack, false}}}));
     ASSERT_TRUE(rig.EnterMainMenu());
-    TestScreen& screen = Screen(rig.ui, 1);
+    TestScreen& screen = Screen(rig.ui, ScreenId::MainMenu);
     rig.ui.OnTouchDown(c.points.front().x, c.points.front().y);
     for (size_t i = 1; i + 1 < c.points.size(); ++i) {
         rig.ui.OnTouchMove(c.points[i].x, c.points[i].y);
@@ -66,12 +66,12 @@ TEST(GesturesTranslatorTest, RepeatedDirectionsAreRecordedOnceAndAnOffTranslator
     EXPECT_EQ(recognizer.Directions(), "303");
 
     UiRig rig{{"A"}};
-    rig.Start(Screens({{1, {"", "", {}, kNoBack, false}}}));
+    rig.Start(Screens({{ScreenId::MainMenu, {"", "", {}, kNoBack, false}}}));
     ASSERT_TRUE(rig.EnterMainMenu());
     rig.ui.GetGestures().SetEnabled(false);
     rig.ui.OnTouchDown(300, 300);
     rig.ui.OnTouchUp(300, 340);
-    EXPECT_TRUE(Screen(rig.ui, 1).keysDown.empty());
+    EXPECT_TRUE(Screen(rig.ui, ScreenId::MainMenu).keysDown.empty());
 }
 
 } // namespace

@@ -15,11 +15,11 @@ class MenuTest : public testing::Test {
 protected:
     // Enters `spec` as the main menu (screen 1) and waits until its entry has been spoken.
     TestScreen& Enter(ScreenSpec spec) {
-        rig.Start(Screens({{1, std::move(spec)}}));
+        rig.Start(Screens({{ScreenId::MainMenu, std::move(spec)}}));
         EXPECT_TRUE(rig.EnterMainMenu());
         EXPECT_TRUE(rig.Settle());
         rig.heard.Clear();
-        return Screen(rig.ui, 1);
+        return Screen(rig.ui, ScreenId::MainMenu);
     }
     // Presses `key` and waits until what it started has been said.
     void Press(int key) {
@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(MenuTest, EnteringSpeaksTheTitleThenTheSelectedItem) {
-    rig.Start(Screens({{1, {"Menu/title", "Help/Menu", {{"A"}, {"B"}}}}}));
+    rig.Start(Screens({{ScreenId::MainMenu, {"Menu/title", "Help/Menu", {{"A"}, {"B"}}}}}));
     ASSERT_TRUE(rig.EnterMainMenu());
     ASSERT_TRUE(rig.Settle());
     // The only splash spoke the game's title before.
@@ -57,13 +57,13 @@ TEST_P(MenuMoveTest, MovesSkipSeparatorsAndAreRefusedAtTheEnds) {
     }
     EXPECT_EQ(rig.heard.entries, c.heard);
     EXPECT_EQ(screen.GetMenu().SelectedIndex(), c.selected);
-    EXPECT_EQ(rig.appState.Current(), Echowood::AppState::kMainMenu);
+    EXPECT_EQ(rig.appState.Current(), Echowood::AppStateId::MainMenu);
 }
 
 const MoveCase kMoves[] = {
     {"OneItem", {{"A"}}, {Kiln::KEY_UP, Kiln::KEY_DOWN}, {"ui ui_sfx/ding_up", "ui ui_sfx/ding_down"}, 0},
     {"MainMenuEnd",
-     {{"Menu/credits", 28}, {"-"}, {"Menu/exit", 31}},
+     {{"Menu/credits", AppStateId::Credits}, {"-"}, {"Menu/exit", AppStateId::QuitConfirmation}},
      {Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_UP},
      {"ui ui_sfx/ding_select", "speech Menu/exit", "ui ui_sfx/ding_down", "ui ui_sfx/ding_select",
       "speech Menu/credits"},
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuMoveTest, testing::ValuesIn(kMoves),
                          [](const testing::TestParamInfo<MoveCase>& param) { return param.param.name; });
 
 TEST_F(MenuTest, AMoveCutsOffWhatIsBeingSaid) {
-    rig.Start(Screens({{1, {"Menu/title", "", {{"A"}, {"B"}, {"C"}}}}}));
+    rig.Start(Screens({{ScreenId::MainMenu, {"Menu/title", "", {{"A"}, {"B"}, {"C"}}}}}));
     ASSERT_TRUE(rig.EnterMainMenu());
     // The title is being said and A waits behind it: moving on leaves A unsaid.
     ASSERT_TRUE(rig.RunUntil([&] { return rig.heard.Of("speech").back() == "Menu/title"; }));
@@ -102,14 +102,14 @@ TEST_F(MenuTest, AMoveCutsOffWhatIsBeingSaid) {
 }
 
 TEST_F(MenuTest, WithoutAHelpLabelTheHelpKeyOnlyCutsOffTheSpeech) {
-    rig.Start(Screens({{1, {"Menu/title", "", {{"A"}, {"B"}}}}}));
+    rig.Start(Screens({{ScreenId::MainMenu, {"Menu/title", "", {{"A"}, {"B"}}}}}));
     ASSERT_TRUE(rig.EnterMainMenu());
     ASSERT_TRUE(rig.RunUntil([&] { return rig.heard.Of("speech").back() == "Menu/title"; }));
     rig.Key(Kiln::KEY_H);
     rig.Settle();
     // A, waiting behind the title, is never said, and nothing takes its place.
     EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Splash_screen/title", "Menu/title"}));
-    EXPECT_EQ(rig.appState.Current(), Echowood::AppState::kMainMenu);
+    EXPECT_EQ(rig.appState.Current(), Echowood::AppStateId::MainMenu);
 }
 
 TEST_F(MenuTest, TwelveItemsInFiveRowsScrollToKeepTheSelectionAtTheBottom) {
@@ -145,27 +145,37 @@ TEST_F(MenuTest, RowsCountOnlyWhenTheyEndAboveTheBottom) {
 }
 
 TEST_F(MenuTest, ChoosingPlaysTheEnterDingWhetherOrNotTheStateChanges) {
-    // State 10 (quit) is open only from the quit confirmation; state 20 (options) is open.
-    rig.Start(Screens({{1, {"Menu/title", "", {{"A", 10}, {"B", 20}}}}, {10, {"Menu/title", "", {}}}}));
+    // Quitting is open only from the quit confirmation; the options are open.
+    rig.Start(Screens(
+        {{ScreenId::MainMenu, {"Menu/title", "", {{"A", AppStateId::Quit}, {"B", AppStateId::Options}}}},
+         {ScreenId::Options, {"Menu/title", "", {}}}}));
     ASSERT_TRUE(rig.EnterMainMenu());
     rig.Settle();
     rig.heard.Clear();
-    TestScreen& screen = Screen(rig.ui, 1);
+    TestScreen& screen = Screen(rig.ui, ScreenId::MainMenu);
     Press(Kiln::KEY_SELECT);
     EXPECT_EQ(rig.heard.entries, (Strings{"ui ui_sfx/ding_enter"}));
-    EXPECT_EQ(rig.appState.Current(), Echowood::AppState::kMainMenu);
+    EXPECT_EQ(rig.appState.Current(), Echowood::AppStateId::MainMenu);
     EXPECT_FALSE(rig.ui.IsFading());
+    // The refusal says which move this menu offered that its state cannot make.
+    EXPECT_EQ(rig.log.Count("[ECHOWOOD WARNING] UI: state change refused: from main menu to quit"), 1);
 
     screen.GetMenu().SetSelectedIndex(1);
     rig.heard.Clear();
     rig.Key(Kiln::KEY_SELECT);
     EXPECT_EQ(rig.heard.entries, (Strings{"ui ui_sfx/ding_enter"}));
-    EXPECT_EQ(rig.appState.Current(), 20);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Options);
     EXPECT_TRUE(rig.ui.IsFading());
+    EXPECT_EQ(rig.log.Count("UI: state change refused"), 1);
 }
 
 TEST_F(MenuTest, TouchingARowSelectsAndAnnouncesIt) {
-    TestScreen& screen = Enter({"", "", {{"A", 10}, {"-"}, {"B", 10}, {"C", 10}}, kNoBack, false});
+    TestScreen& screen =
+        Enter({"",
+               "",
+               {{"A", AppStateId::Options}, {"-"}, {"B", AppStateId::Options}, {"C", AppStateId::Options}},
+               kNoBack,
+               false});
     Echowood::UI::Menu& menu = screen.GetMenu();
     menu.SetArea({0, 0, 200, 500});
     const auto rowMiddle = [&](int row) { return menu.RowPane(row).Area().y + 20; };
@@ -192,14 +202,14 @@ TEST_F(MenuTest, SelectRememberedFindsTheLabelLeftLastOrKeepsTheSelection) {
     menu.ClearItems();
     EXPECT_EQ(menu.SelectedIndex(), 0);
     for (const char* label : {"B", "C"}) {
-        menu.AddItem(Echowood::UI::MenuItem(u"", 9, Echowood::Logic::ID::FromUtf8(label)));
+        menu.AddItem(Echowood::UI::MenuItem(u"", AppStateId::MainMenu, Echowood::Logic::ID::FromUtf8(label)));
     }
     menu.SelectRemembered();
     EXPECT_EQ(menu.SelectedIndex(), 1);
 
     menu.ClearItems();
-    menu.AddItem(Echowood::UI::MenuItem(u"", 9, Echowood::Logic::ID(u"A")));
-    menu.AddItem(Echowood::UI::MenuItem(u"", 9, Echowood::Logic::ID(u"B")));
+    menu.AddItem(Echowood::UI::MenuItem(u"", AppStateId::MainMenu, Echowood::Logic::ID(u"A")));
+    menu.AddItem(Echowood::UI::MenuItem(u"", AppStateId::MainMenu, Echowood::Logic::ID(u"B")));
     menu.SetSelectedIndex(1);
     menu.SelectRemembered(); // C is gone
     EXPECT_EQ(menu.SelectedIndex(), 1);

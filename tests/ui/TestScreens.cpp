@@ -48,9 +48,9 @@ public:
         menu->SetArea(newArea);
     }
     void OnKeyDown(int key) override {
-        int target = -1;
+        Echowood::AppStateId target = Echowood::AppStateId::None;
         if (owner.HandleBackAndHelp(key, target)) {
-            if (target >= 0) {
+            if (target != Echowood::AppStateId::None) {
                 manager.GetAppState().SetState(target);
             }
             return;

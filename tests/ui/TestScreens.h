@@ -13,11 +13,14 @@
 
 namespace UiTest {
 
-inline constexpr int kNoBack = Echowood::UI::UniversalScreen::kNoBack;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
+
+inline constexpr Echowood::AppStateId kNoBack = Echowood::AppStateId::None;
 
 struct Item {
     std::string label; // "-" for a separator
-    int action = 9;
+    Echowood::AppStateId action = Echowood::AppStateId::MainMenu;
 };
 
 // What a test screen is made of.
@@ -25,7 +28,7 @@ struct ScreenSpec {
     std::string title; // spoken on entering; empty for none
     std::string help;
     std::vector<Item> items;
-    int backTarget = Echowood::UI::UniversalScreen::kNoBack;
+    Echowood::AppStateId backTarget = kNoBack;
     bool bars = true; // logo, title and hotkeys bars from the rig's pictures
     bool keepsMusic = false;
     bool group = false; // the items speak story dialogs (MenuGroup)
@@ -41,7 +44,7 @@ public:
     void CreateContent(const Kiln::Rect& area) override;
     void OnKeyDown(int key) override;
     void OnKeyUp(int key) override { keysUp.push_back(key); }
-    int BackTarget() const override { return spec.backTarget; }
+    Echowood::AppStateId BackTarget() const override { return spec.backTarget; }
 
     Echowood::UI::Menu& GetMenu();
 
@@ -52,17 +55,18 @@ public:
     int left = 0;
 };
 
-// Adds test screens with the given numbers to the manager.
-inline Echowood::UI::UIManager::ScreenBuilder Screens(std::vector<std::pair<int, ScreenSpec>> screens) {
+// Adds test screens as the given screens to the manager.
+inline Echowood::UI::UIManager::ScreenBuilder
+Screens(std::vector<std::pair<Echowood::ScreenId, ScreenSpec>> screens) {
     return [screens](Echowood::UI::UIManager& manager) {
-        for (const auto& [number, spec] : screens) {
-            manager.AddScreen(number, std::make_unique<TestScreen>(manager, spec));
+        for (const auto& [id, spec] : screens) {
+            manager.AddScreen(id, std::make_unique<TestScreen>(manager, spec));
         }
     };
 }
 
-inline TestScreen& Screen(Echowood::UI::UIManager& manager, int number) {
-    return static_cast<TestScreen&>(*manager.GetScreen(number));
+inline TestScreen& Screen(Echowood::UI::UIManager& manager, Echowood::ScreenId id) {
+    return static_cast<TestScreen&>(*manager.GetScreen(id));
 }
 
 } // namespace UiTest

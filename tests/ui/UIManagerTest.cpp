@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using namespace UiTest;
 using Echowood::AppState;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
 using Strings = std::vector<std::string>;
 
 const std::vector<std::string> kLabels = {"Menu/title",
@@ -20,11 +24,14 @@ const std::vector<std::string> kLabels = {"Menu/title",
                                           "Game_menu_screen/save_game_failed"};
 
 ScreenSpec MainMenu() {
-    return {"Menu/title", "Help/Menu", {{"A", 20}, {"B", 31}}};
+    return {"Menu/title", "Help/Menu", {{"A", AppStateId::Options}, {"B", AppStateId::QuitConfirmation}}};
 }
 
 ScreenSpec Options() {
-    return {"Options/title", "Help/Options", {{"A", 21}, {"B", 9}}, AppState::kMainMenu};
+    return {"Options/title",
+            "Help/Options",
+            {{"A", AppStateId::Volume}, {"B", AppStateId::MainMenu}},
+            AppStateId::MainMenu};
 }
 
 std::string Splashes(const std::vector<std::string>& times) {
@@ -37,61 +44,89 @@ std::string Splashes(const std::vector<std::string>& times) {
 
 class UIManagerTest : public testing::Test {
 protected:
-    void StartMenus() { rig.Start(Screens({{1, MainMenu()}, {10, Options()}})); }
+    void StartMenus() {
+        rig.Start(Screens({{ScreenId::MainMenu, MainMenu()}, {ScreenId::Options, Options()}}));
+    }
 
     UiRig rig{kLabels};
 };
 
+// The state table's rows are what every request is checked against: one row per state, no two
+// states shown by one screen, and no predecessor that is not itself a state.
+TEST(AppStateTableTest, OneRowPerStateOneStatePerScreenAndPredecessorsThatExist) {
+    std::set<AppStateId> states;
+    std::set<ScreenId> screens;
+    for (const Echowood::AppStateRow& row : Echowood::kAppStates) {
+        EXPECT_TRUE(states.insert(row.state).second) << row.name;
+        EXPECT_NE(row.state, AppStateId::None) << row.name;
+        if (row.screen != ScreenId::None) {
+            EXPECT_TRUE(screens.insert(row.screen).second) << row.name;
+        }
+        // A command settles on another state, whose screen is shown.
+        if (row.effect != Echowood::StateEffect::ShowScreen &&
+            row.effect != Echowood::StateEffect::SkipWithoutScreen) {
+            EXPECT_EQ(row.screen, ScreenId::None) << row.name;
+        }
+    }
+    for (const Echowood::AppStateRow& row : Echowood::kAppStates) {
+        for (const AppStateId from : row.predecessors) {
+            EXPECT_TRUE(states.count(from)) << row.name;
+        }
+    }
+}
+
 TEST_F(UIManagerTest, ARequestForTheCurrentStateIsRefusedAndNothingFades) {
     StartMenus();
     ASSERT_TRUE(rig.EnterMainMenu());
-    EXPECT_FALSE(rig.appState.SetState(AppState::kMainMenu));
+    EXPECT_FALSE(rig.appState.SetState(AppStateId::MainMenu));
     EXPECT_FALSE(rig.ui.IsFading());
-    EXPECT_EQ(rig.appState.Previous(), AppState::kFirstSplash);
+    EXPECT_EQ(rig.appState.Previous(), AppStateId::FirstSplash);
     // No state lists itself among its predecessors.
-    for (int state = 0; state < 34; ++state) {
-        EXPECT_FALSE(AppState::IsAllowed(state, state)) << state;
+    for (const Echowood::AppStateRow& row : Echowood::kAppStates) {
+        EXPECT_FALSE(AppState::IsAllowed(row.state, row.state)) << row.name;
     }
 }
 
 TEST_F(UIManagerTest, CommandStatesSettleOnTheirScreens) {
-    rig.Start(Screens({{1, MainMenu()}, {13, {"A", "", {}}}, {28, {"B", "", {}}}}));
+    rig.Start(Screens({{ScreenId::MainMenu, MainMenu()},
+                       {ScreenId::Play, {"A", "", {}}},
+                       {ScreenId::GameMenu, {"B", "", {}}}}));
     ASSERT_TRUE(rig.EnterMainMenu());
 
-    ASSERT_TRUE(rig.Go(AppState::kNewGame));
-    EXPECT_EQ(rig.appState.Current(), AppState::kPlay);
-    EXPECT_EQ(rig.ui.CurrentScreenNumber(), 13);
-    ASSERT_TRUE(rig.Go(AppState::kGameMenu));
-    EXPECT_EQ(rig.ui.CurrentScreenNumber(), 28);
+    ASSERT_TRUE(rig.Go(AppStateId::NewGame));
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Play);
+    EXPECT_EQ(rig.ui.CurrentScreenId(), ScreenId::Play);
+    ASSERT_TRUE(rig.Go(AppStateId::GameMenu));
+    EXPECT_EQ(rig.ui.CurrentScreenId(), ScreenId::GameMenu);
     rig.Settle();
     rig.heard.Clear();
 
     // Saving and loading from the in-game menu stay there, without a fade.
-    EXPECT_TRUE(rig.appState.SetState(AppState::kSaveGame));
-    EXPECT_EQ(rig.appState.Current(), AppState::kGameMenu);
+    EXPECT_TRUE(rig.appState.SetState(AppStateId::SaveGame));
+    EXPECT_EQ(rig.appState.Current(), AppStateId::GameMenu);
     EXPECT_FALSE(rig.ui.IsFading());
-    EXPECT_TRUE(rig.appState.SetState(AppState::kLoadGame));
-    EXPECT_EQ(rig.appState.Current(), AppState::kGameMenu);
-    EXPECT_EQ(rig.appState.Previous(), AppState::kGameMenu);
+    EXPECT_TRUE(rig.appState.SetState(AppStateId::LoadGame));
+    EXPECT_EQ(rig.appState.Current(), AppStateId::GameMenu);
+    EXPECT_EQ(rig.appState.Previous(), AppStateId::GameMenu);
     EXPECT_FALSE(rig.ui.IsFading());
     rig.Settle();
     // The rig has no story, so there is no place to save: the player hears that it failed.
     EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Game_menu_screen/save_game_failed"}));
-    EXPECT_EQ(Screen(rig.ui, 28).entered, 1);
+    EXPECT_EQ(Screen(rig.ui, ScreenId::GameMenu).entered, 1);
 
-    ASSERT_TRUE(rig.Go(AppState::kContinueGame));
-    EXPECT_EQ(rig.appState.Current(), AppState::kPlay);
-    EXPECT_EQ(rig.ui.CurrentScreenNumber(), 13);
+    ASSERT_TRUE(rig.Go(AppStateId::ContinueGame));
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Play);
+    EXPECT_EQ(rig.ui.CurrentScreenId(), ScreenId::Play);
     // Quitting is open only from the quit confirmation, and shows no screen.
-    EXPECT_FALSE(rig.appState.SetState(AppState::kQuit));
+    EXPECT_FALSE(rig.appState.SetState(AppStateId::Quit));
 }
 
 TEST_F(UIManagerTest, AKeyDuringTheFadeIsDroppedButItsReleaseArrives) {
     StartMenus();
     ASSERT_TRUE(rig.EnterMainMenu());
-    TestScreen& menu = Screen(rig.ui, 1);
+    TestScreen& menu = Screen(rig.ui, ScreenId::MainMenu);
     menu.keysDown.clear();
-    ASSERT_TRUE(rig.appState.SetState(20));
+    ASSERT_TRUE(rig.appState.SetState(AppStateId::Options));
     rig.Step();
     ASSERT_TRUE(rig.ui.IsFading());
     rig.ui.OnKeyDown(Kiln::KEY_DOWN);
@@ -101,7 +136,7 @@ TEST_F(UIManagerTest, AKeyDuringTheFadeIsDroppedButItsReleaseArrives) {
 
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }));
     rig.ui.OnKeyDown(Kiln::KEY_DOWN);
-    EXPECT_EQ(Screen(rig.ui, 10).keysDown, (std::vector<int>{Kiln::KEY_DOWN}));
+    EXPECT_EQ(Screen(rig.ui, ScreenId::Options).keysDown, (std::vector<int>{Kiln::KEY_DOWN}));
 }
 
 TEST_F(UIManagerTest, TheNewScreenIsEnteredWhenTheVeilIsOpaqueAndSpeaksWhileItLifts) {
@@ -109,16 +144,16 @@ TEST_F(UIManagerTest, TheNewScreenIsEnteredWhenTheVeilIsOpaqueAndSpeaksWhileItLi
     ASSERT_TRUE(rig.EnterMainMenu());
     rig.Settle();
     rig.heard.Clear();
-    ASSERT_TRUE(rig.appState.SetState(20));
+    ASSERT_TRUE(rig.appState.SetState(AppStateId::Options));
     // Fades of 0.05 s: three frames to darken (after the first update of the fade, whose time
     // does not count), then the change, then three frames to lift.
     std::vector<double> alphas;
-    while (Screen(rig.ui, 10).entered == 0) {
+    while (Screen(rig.ui, ScreenId::Options).entered == 0) {
         rig.Step();
         alphas.push_back(rig.ui.OverlayAlpha());
     }
     EXPECT_EQ(alphas.back(), 255);
-    EXPECT_EQ(Screen(rig.ui, 1).left, 1);
+    EXPECT_EQ(Screen(rig.ui, ScreenId::MainMenu).left, 1);
     EXPECT_EQ(alphas.front(), 0);
     EXPECT_TRUE(rig.ui.IsFading());
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }));
@@ -131,7 +166,7 @@ TEST_F(UIManagerTest, TheNewScreenIsEnteredWhenTheVeilIsOpaqueAndSpeaksWhileItLi
 
 TEST_F(UIManagerTest, TheVeryFirstFadeLetsTwoUpdatesPassBeforeItDarkens) {
     StartMenus();
-    ASSERT_TRUE(rig.appState.SetState(AppState::kFirstSplash));
+    ASSERT_TRUE(rig.appState.SetState(AppStateId::FirstSplash));
     rig.Step();
     rig.Step();
     EXPECT_EQ(rig.ui.OverlayAlpha(), 0);
@@ -161,12 +196,12 @@ TEST_P(FadeFileTest, FadeTimesComeFromTheFileAndEveryFadeStillChangesTheScreen) 
     EXPECT_FLOAT_EQ(rig.ui.FadeInSeconds(), c.fadeIn);
     EXPECT_FLOAT_EQ(rig.ui.FadeOutSeconds(), c.fadeOut);
     EXPECT_EQ(rig.log.Count("XML Float value missing"), c.reports);
-    ASSERT_TRUE(rig.appState.SetState(AppState::kFirstSplash));
+    ASSERT_TRUE(rig.appState.SetState(AppStateId::FirstSplash));
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }, 30));
-    ASSERT_TRUE(rig.appState.SetState(AppState::kMainMenu));
+    ASSERT_TRUE(rig.appState.SetState(AppStateId::MainMenu));
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }, 30));
-    EXPECT_EQ(rig.ui.CurrentScreen(), rig.ui.GetScreen(1));
-    EXPECT_EQ(Screen(rig.ui, 1).entered, 1);
+    EXPECT_EQ(rig.ui.CurrentScreen(), rig.ui.GetScreen(ScreenId::MainMenu));
+    EXPECT_EQ(Screen(rig.ui, ScreenId::MainMenu).entered, 1);
 }
 
 const FadeCase kFades[] = {
@@ -206,11 +241,11 @@ TEST_P(DamagedFileTest, IsReportedOnceAndTheInterfaceUsesItsFallback) {
     EXPECT_EQ(xmlLines, Strings{std::string("[ECHOWOOD ERROR] XML ERROR Not well-formed: ") + c.reported});
     c.checkFallback(rig);
     // The game still starts: through the splashes there are, if any, to the main menu.
-    ASSERT_TRUE(rig.Go(AppState::kFirstSplash));
-    if (rig.appState.Current() != AppState::kMainMenu) {
-        ASSERT_TRUE(rig.Go(AppState::kMainMenu));
+    ASSERT_TRUE(rig.Go(AppStateId::FirstSplash));
+    if (rig.appState.Current() != AppStateId::MainMenu) {
+        ASSERT_TRUE(rig.Go(AppStateId::MainMenu));
     }
-    EXPECT_EQ(rig.ui.CurrentScreen(), rig.ui.GetScreen(1));
+    EXPECT_EQ(rig.ui.CurrentScreen(), rig.ui.GetScreen(ScreenId::MainMenu));
 }
 
 const DamagedFileCase kDamagedFiles[] = {
@@ -223,7 +258,7 @@ const DamagedFileCase kDamagedFiles[] = {
     {"Splashes", "res/res/xml/ui_splash_screens.xml",
      "<ui_splash_screens>\n<splash><time>1</time></splsh>\n</ui_splash_screens>",
      "res/res/xml/ui_splash_screens.xml line 2: mismatched tag",
-     [](UiRig& rig) { EXPECT_FALSE(rig.ui.HasScreen(Echowood::UI::UIManager::kFirstSplashScreen)); }},
+     [](UiRig& rig) { EXPECT_FALSE(rig.ui.HasScreen(ScreenId::FirstSplash)); }},
     {"Colours", "res/res/xml/colors.xml", "\x01<colors/>",
      "res/res/xml/colors.xml line 1: not well-formed (invalid token)",
      [](UiRig& rig) {
@@ -254,14 +289,14 @@ TEST_F(UIManagerTest, ARequestWhileTheVeilLiftsDarkensItAgainBeforeTheChange) {
     rig.Write("res/res/xml/fade.xml", "<fade><fade_in>0.2</fade_in><fade_out>0.2</fade_out></fade>");
     StartMenus();
     ASSERT_TRUE(rig.EnterMainMenu());
-    ASSERT_TRUE(rig.appState.SetState(20));
-    ASSERT_TRUE(rig.RunUntil([&] { return Screen(rig.ui, 10).entered == 1; }));
+    ASSERT_TRUE(rig.appState.SetState(AppStateId::Options));
+    ASSERT_TRUE(rig.RunUntil([&] { return Screen(rig.ui, ScreenId::Options).entered == 1; }));
     rig.Run(0.1);
     const double lifted = rig.ui.OverlayAlpha();
     ASSERT_LT(lifted, 200);
-    ASSERT_TRUE(rig.appState.SetState(AppState::kMainMenu));
+    ASSERT_TRUE(rig.appState.SetState(AppStateId::MainMenu));
     double last = lifted;
-    while (rig.ui.CurrentScreen() == rig.ui.GetScreen(10)) {
+    while (rig.ui.CurrentScreen() == rig.ui.GetScreen(ScreenId::Options)) {
         rig.Step();
         // The veil darkens from where it was, and the screen changes only once it is opaque.
         EXPECT_GT(rig.ui.OverlayAlpha(), last);
@@ -269,7 +304,7 @@ TEST_F(UIManagerTest, ARequestWhileTheVeilLiftsDarkensItAgainBeforeTheChange) {
     }
     EXPECT_EQ(last, 255);
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }));
-    EXPECT_EQ(Screen(rig.ui, 1).entered, 2);
+    EXPECT_EQ(Screen(rig.ui, ScreenId::MainMenu).entered, 2);
 }
 
 TEST_F(UIManagerTest, TheHelpKeyCutsOffTheSpeechAndSpeaksTheHelp) {
@@ -284,9 +319,9 @@ TEST_F(UIManagerTest, TheHelpKeyCutsOffTheSpeechAndSpeaksTheHelp) {
 struct BackCase {
     const char* name;
     int key;
-    bool mainMenu; // on the main menu, which has no Back; otherwise on the options
-    int rightKey;  // the profile's Back binding
-    int state;     // afterwards
+    bool mainMenu;    // on the main menu, which has no Back; otherwise on the options
+    int rightKey;     // the profile's Back binding
+    AppStateId state; // afterwards
     Strings heard;
 };
 
@@ -297,7 +332,7 @@ TEST_P(BackHelpTest, BackAndHelpComeFirst) {
     StartMenus();
     ASSERT_TRUE(rig.EnterMainMenu());
     if (!c.mainMenu) {
-        ASSERT_TRUE(rig.Go(20));
+        ASSERT_TRUE(rig.Go(AppStateId::Options));
     }
     rig.profiles.ActiveProfile()->rightKey = c.rightKey;
     rig.Settle();
@@ -316,13 +351,33 @@ TEST_P(BackHelpTest, BackAndHelpComeFirst) {
 }
 
 const BackCase kBackCases[] = {
-    {"Escape", Kiln::KEY_ESCAPE, false, Kiln::KEY_BACK, 9, {"ui ui_sfx/ding_back", "speech Menu/title"}},
-    {"BoundBack", Kiln::KEY_BACK, false, Kiln::KEY_BACK, 9, {"ui ui_sfx/ding_back", "speech Menu/title"}},
-    {"RightSoft", Kiln::KEY_RSOFT, false, Kiln::KEY_BACK, 9, {"ui ui_sfx/ding_back", "speech Menu/title"}},
-    {"Rebound", Kiln::KEY_Q, false, Kiln::KEY_Q, 9, {"ui ui_sfx/ding_back", "speech Menu/title"}},
-    {"Help", Kiln::KEY_H, false, Kiln::KEY_BACK, 20, {"speech Help/Options"}},
-    {"NotBack", Kiln::KEY_Q, false, Kiln::KEY_BACK, 20, {}},
-    {"NoBackOnTheMainMenu", Kiln::KEY_ESCAPE, true, Kiln::KEY_BACK, 9, {}},
+    {"Escape",
+     Kiln::KEY_ESCAPE,
+     false,
+     Kiln::KEY_BACK,
+     AppStateId::MainMenu,
+     {"ui ui_sfx/ding_back", "speech Menu/title"}},
+    {"BoundBack",
+     Kiln::KEY_BACK,
+     false,
+     Kiln::KEY_BACK,
+     AppStateId::MainMenu,
+     {"ui ui_sfx/ding_back", "speech Menu/title"}},
+    {"RightSoft",
+     Kiln::KEY_RSOFT,
+     false,
+     Kiln::KEY_BACK,
+     AppStateId::MainMenu,
+     {"ui ui_sfx/ding_back", "speech Menu/title"}},
+    {"Rebound",
+     Kiln::KEY_Q,
+     false,
+     Kiln::KEY_Q,
+     AppStateId::MainMenu,
+     {"ui ui_sfx/ding_back", "speech Menu/title"}},
+    {"Help", Kiln::KEY_H, false, Kiln::KEY_BACK, AppStateId::Options, {"speech Help/Options"}},
+    {"NotBack", Kiln::KEY_Q, false, Kiln::KEY_BACK, AppStateId::Options, {}},
+    {"NoBackOnTheMainMenu", Kiln::KEY_ESCAPE, true, Kiln::KEY_BACK, AppStateId::MainMenu, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BackHelpTest, testing::ValuesIn(kBackCases),
@@ -334,15 +389,16 @@ TEST_F(UIManagerTest, SplashChainsLeadToTheMainMenuAndTheLastSpeaksTheTitle) {
     StartMenus();
     EXPECT_EQ(rig.ui.SplashTimes(), (std::vector<float>{0.1f, 0.1f, 0.2f}));
     EXPECT_EQ(rig.log.Count("XML Float value missing"), 1);
-    ASSERT_TRUE(rig.appState.SetState(AppState::kFirstSplash));
-    std::vector<int> screens;
+    ASSERT_TRUE(rig.appState.SetState(AppStateId::FirstSplash));
+    std::vector<ScreenId> screens;
     ASSERT_TRUE(rig.RunUntil([&] {
-        if (rig.ui.CurrentScreen() && (screens.empty() || screens.back() != rig.ui.CurrentScreenNumber())) {
-            screens.push_back(rig.ui.CurrentScreenNumber());
+        if (rig.ui.CurrentScreen() && (screens.empty() || screens.back() != rig.ui.CurrentScreenId())) {
+            screens.push_back(rig.ui.CurrentScreenId());
         }
-        return rig.ui.CurrentScreen() == rig.ui.GetScreen(1) && !rig.ui.IsFading();
+        return rig.ui.CurrentScreen() == rig.ui.GetScreen(ScreenId::MainMenu) && !rig.ui.IsFading();
     }));
-    EXPECT_EQ(screens, (std::vector<int>{2, 3, 4, 1}));
+    EXPECT_EQ(screens, (std::vector<ScreenId>{ScreenId::FirstSplash, ScreenId::SecondSplash,
+                                              ScreenId::ThirdSplash, ScreenId::MainMenu}));
     rig.Settle();
     EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Splash_screen/title", "Menu/title", "A"}));
     EXPECT_EQ(rig.heard.Of("music"), (Strings{"ui_music/main_theme"}));
@@ -351,16 +407,21 @@ TEST_F(UIManagerTest, SplashChainsLeadToTheMainMenuAndTheLastSpeaksTheTitle) {
 TEST_F(UIManagerTest, SplashListsOfOneAndOfFive) {
     struct Case {
         std::vector<std::string> times;
-        std::vector<int> nextStates; // of splash screens 2, 3, ...
+        std::vector<AppStateId> nextStates; // of the first splash screen, the second, ...
     };
-    const Case cases[] = {{{"1"}, {9}}, {{"1", "1", "1", "1", "1"}, {6, 7, 8, 9}}};
+    const Case cases[] = {{{"1"}, {AppStateId::MainMenu}},
+                          {{"1", "1", "1", "1", "1"},
+                           {AppStateId::SecondSplash, AppStateId::ThirdSplash, AppStateId::FourthSplash,
+                            AppStateId::MainMenu}}};
+    const ScreenId splashScreens[] = {ScreenId::FirstSplash, ScreenId::SecondSplash, ScreenId::ThirdSplash,
+                                      ScreenId::FourthSplash};
     for (const Case& c : cases) {
         UiRig splashRig(kLabels);
         splashRig.Write("res/res/xml/ui_splash_screens.xml", Splashes(c.times));
-        splashRig.Start(Screens({{1, MainMenu()}}));
-        for (int screen = 2; screen <= 6; ++screen) {
-            const size_t k = static_cast<size_t>(screen - 2);
-            ASSERT_EQ(splashRig.ui.HasScreen(screen), k < c.nextStates.size()) << screen;
+        splashRig.Start(Screens({{ScreenId::MainMenu, MainMenu()}}));
+        for (size_t k = 0; k < std::size(splashScreens); ++k) {
+            const ScreenId screen = splashScreens[k];
+            ASSERT_EQ(splashRig.ui.HasScreen(screen), k < c.nextStates.size()) << k;
             if (k < c.nextStates.size()) {
                 const auto& splash =
                     static_cast<Echowood::UI::SplashScreen&>(*splashRig.ui.GetScreen(screen));
@@ -375,27 +436,27 @@ TEST_F(UIManagerTest, SplashListsOfOneAndOfFive) {
 TEST_F(UIManagerTest, AnyKeyOnASplashGoesToTheMainMenuAndTheSplashesGoSoonAfter) {
     rig.Write("res/res/xml/ui_splash_screens.xml", Splashes({"30", "30"}));
     StartMenus();
-    ASSERT_TRUE(rig.Go(AppState::kFirstSplash));
+    ASSERT_TRUE(rig.Go(AppStateId::FirstSplash));
     rig.Key(Kiln::KEY_Z);
-    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.ui.CurrentScreen() == rig.ui.GetScreen(1); }));
+    EXPECT_EQ(rig.appState.Current(), AppStateId::MainMenu);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ui.CurrentScreen() == rig.ui.GetScreen(ScreenId::MainMenu); }));
     rig.ui.ArmSplashCleanup(); // as the main menu does on entering
     rig.Step();
-    EXPECT_TRUE(rig.ui.HasScreen(2));
+    EXPECT_TRUE(rig.ui.HasScreen(ScreenId::FirstSplash));
     rig.Step();
-    EXPECT_FALSE(rig.ui.HasScreen(2));
-    EXPECT_FALSE(rig.ui.HasScreen(3));
-    EXPECT_TRUE(rig.ui.HasScreen(1));
+    EXPECT_FALSE(rig.ui.HasScreen(ScreenId::FirstSplash));
+    EXPECT_FALSE(rig.ui.HasScreen(ScreenId::SecondSplash));
+    EXPECT_TRUE(rig.ui.HasScreen(ScreenId::MainMenu));
 }
 
 TEST_F(UIManagerTest, WithoutSplashesTheStartGoesStraightToTheMainMenu) {
     rig.Write("res/res/xml/ui_splash_screens.xml", Splashes({}));
     StartMenus();
-    EXPECT_FALSE(rig.ui.HasScreen(2));
-    ASSERT_TRUE(rig.Go(AppState::kFirstSplash));
-    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
-    EXPECT_EQ(rig.appState.Previous(), AppState::kFirstSplash);
-    EXPECT_EQ(rig.ui.CurrentScreen(), rig.ui.GetScreen(1));
+    EXPECT_FALSE(rig.ui.HasScreen(ScreenId::FirstSplash));
+    ASSERT_TRUE(rig.Go(AppStateId::FirstSplash));
+    EXPECT_EQ(rig.appState.Current(), AppStateId::MainMenu);
+    EXPECT_EQ(rig.appState.Previous(), AppStateId::FirstSplash);
+    EXPECT_EQ(rig.ui.CurrentScreen(), rig.ui.GetScreen(ScreenId::MainMenu));
 }
 
 TEST_F(UIManagerTest, TheAreaIsCentredInTheWindowAndTheScreensLaidOutInIt) {
@@ -414,7 +475,7 @@ TEST_F(UIManagerTest, TheAreaIsCentredInTheWindowAndTheScreensLaidOutInIt) {
     for (const Case& c : cases) {
         rig.ui.Resize(c.width, c.height);
         EXPECT_EQ(rig.ui.UiArea(), c.area) << c.width << "x" << c.height;
-        const Echowood::UI::UniversalScreen& screen = *rig.ui.GetScreen(10);
+        const Echowood::UI::UniversalScreen& screen = *rig.ui.GetScreen(ScreenId::Options);
         EXPECT_EQ(screen.Area(), c.area);
         // Logo 60, title 50 and hotkeys 70 high.
         EXPECT_EQ(screen.ContentArea(),
@@ -428,8 +489,8 @@ TEST_F(UIManagerTest, TheAreaIsCentredInTheWindowAndTheScreensLaidOutInIt) {
 TEST_F(UIManagerTest, TouchesOnTheBarsAreKeysAndDoNotReachTheGestures) {
     StartMenus();
     ASSERT_TRUE(rig.EnterMainMenu());
-    ASSERT_TRUE(rig.Go(20));
-    TestScreen& options = Screen(rig.ui, 10);
+    ASSERT_TRUE(rig.Go(AppStateId::Options));
+    TestScreen& options = Screen(rig.ui, ScreenId::Options);
     const auto touch = [&](int x, int y) {
         options.keysDown.clear();
         rig.ui.OnTouchDown(x, y);
@@ -439,13 +500,13 @@ TEST_F(UIManagerTest, TouchesOnTheBarsAreKeysAndDoNotReachTheGestures) {
     EXPECT_EQ(touch(100, 30), (std::vector<int>{Kiln::KEY_H}));       // logo: help
     EXPECT_EQ(touch(100, 1000), (std::vector<int>{Kiln::KEY_LSOFT})); // hotkeys, left half
     EXPECT_EQ(touch(700, 1000), (std::vector<int>{Kiln::KEY_RSOFT})); // right half: Back
-    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::MainMenu);
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }));
     // The title bar takes nothing itself: the touch is a tap, which chooses.
     rig.ui.OnTouchDown(100, 80);
     rig.ui.OnTouchUp(100, 80);
-    EXPECT_EQ(Screen(rig.ui, 1).keysDown, (std::vector<int>{Kiln::KEY_SELECT}));
-    EXPECT_EQ(rig.appState.Current(), 20);
+    EXPECT_EQ(Screen(rig.ui, ScreenId::MainMenu).keysDown, (std::vector<int>{Kiln::KEY_SELECT}));
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Options);
 }
 
 } // namespace

@@ -168,7 +168,7 @@ void UiRig::Run(double seconds) {
     }
 }
 
-bool UiRig::Go(int state) {
+bool UiRig::Go(Echowood::AppStateId state) {
     if (!appState.SetState(state)) {
         return false;
     }
@@ -176,7 +176,7 @@ bool UiRig::Go(int state) {
 }
 
 bool UiRig::EnterMainMenu() {
-    return Go(Echowood::AppState::kFirstSplash) && Go(Echowood::AppState::kMainMenu);
+    return Go(Echowood::AppStateId::FirstSplash) && Go(Echowood::AppStateId::MainMenu);
 }
 
 bool UiRig::Settle(double seconds) {

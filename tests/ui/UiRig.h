@@ -67,7 +67,7 @@ public:
     bool RunUntil(const std::function<bool()>& done, double seconds = 5);
     void Run(double seconds);
     // Requests `state` and runs until the fade is over.
-    bool Go(int state);
+    bool Go(Echowood::AppStateId state);
     // Through the splash to the main menu (screen 1), by requests.
     bool EnterMainMenu();
     // Runs until the speech queue is empty.

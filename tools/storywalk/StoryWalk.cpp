@@ -69,7 +69,7 @@ private:
 StoryWalk::StoryWalk(const Options& walkOptions, FILE* walkOutput)
     // The C library's generator, never seeded: the same draws on every walk, as the walkthroughs
     // rely on.
-    : options(walkOptions), output(walkOutput), story({*this, noStates, std::rand}),
+    : options(walkOptions), output(walkOutput), story({*this, noInterface, std::rand}),
       player(story.soundPlayer), playManager(story.playManager), screen(markup, walkOutput),
       menu(player, markup, walkOutput) {
     // The game's log goes to errors.log only; the walk counts its lines to point at it.

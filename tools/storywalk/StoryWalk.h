@@ -91,7 +91,7 @@ private:
     Options options;
     FILE* output;
 
-    Echowood::Logic::NoStateRequests noStates;
+    Echowood::Logic::InterfaceRequests noInterface; // asks for nothing
     Echowood::StorySet story;
     Echowood::Sound::SoundPlayer& player;
     Echowood::Logic::PlayManager& playManager;

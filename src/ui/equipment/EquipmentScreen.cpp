@@ -19,8 +19,6 @@ namespace Echowood::UI {
 
 namespace {
 
-constexpr int kPlayState = AppState::kPlay;
-constexpr int kGameMenuState = AppState::kGameMenu;
 constexpr int kMenuTop = 30; // the menu starts this far below the content's top
 
 } // namespace
@@ -39,7 +37,7 @@ EquipmentScreenContent::EquipmentScreenContent(UIManager& owner, UniversalScreen
                     owner.GetFonts().Colour(UiFonts::HIGHLIGHT_MENU_B));
 }
 
-void EquipmentScreenContent::Rebuild(int previousState) {
+void EquipmentScreenContent::Rebuild(AppStateId previousState) {
     groupIds.clear();
     menu.ClearItems();
     std::vector<Logic::CharacterObjectGroup*> groups;
@@ -54,7 +52,7 @@ void EquipmentScreenContent::Rebuild(int previousState) {
             name = kEmptyNameDialog;
         }
         groupIds.push_back(group->Id());
-        menu.AddItem(MenuItem(name, ItemScreen::kState, group->ListDescription()));
+        menu.AddItem(MenuItem(name, AppStateId::Item, group->ListDescription()));
     }
     menu.AddItem(MenuSeparator());
     menu.AddItem(MenuItem(manager.GetCatalogue().FindUiLabel(UiSounds::kBackLabel), previousState,
@@ -62,18 +60,18 @@ void EquipmentScreenContent::Rebuild(int previousState) {
 }
 
 void EquipmentScreenContent::OnEnter() {
-    const int previous = manager.GetAppState().Previous();
-    if (previous != ItemScreen::kState) {
+    const AppStateId previous = manager.GetAppState().Previous();
+    if (previous != AppStateId::Item) {
         backState = previous;
         Rebuild(previous);
-        if (previous == kPlayState || previous == kGameMenuState) {
+        if (previous == AppStateId::Play || previous == AppStateId::GameMenu) {
             menu.SelectFirstSelectable();
         } else {
             menu.SelectRemembered();
         }
         menu.MeasureRows();
     }
-    if (previous == kPlayState) {
+    if (previous == AppStateId::Play) {
         manager.GetSoundPlayer().SetUiSfx(UnfoldSound());
     }
     SetArea(area);
@@ -85,9 +83,9 @@ void EquipmentScreenContent::OnLeave() {
 }
 
 void EquipmentScreenContent::OnKeyDown(int key) {
-    int target = -1;
+    AppStateId target = AppStateId::None;
     if (screen.HandleBackAndHelp(key, target)) {
-        if (target >= 0) {
+        if (target != AppStateId::None) {
             manager.GetAppState().SetState(target);
         }
         return;
@@ -140,13 +138,13 @@ EquipmentScreenContent& EquipmentScreen::GetContent() const {
     return static_cast<EquipmentScreenContent&>(*content);
 }
 
-int EquipmentScreen::BackTarget() const {
-    return content ? GetContent().BackState() : kNoBack;
+AppStateId EquipmentScreen::BackTarget() const {
+    return content ? GetContent().BackState() : AppStateId::None;
 }
 
-bool EquipmentScreen::HandleScreenKey(int key, int& targetState) {
+bool EquipmentScreen::HandleScreenKey(int key, AppStateId& targetState) {
     if (key == Kiln::KEY_GAMING_A) {
-        targetState = kContinueState;
+        targetState = AppStateId::ContinueGame;
         return true;
     }
     return false;

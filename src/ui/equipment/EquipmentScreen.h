@@ -37,18 +37,18 @@ public:
     void Render(Kiln::GfxContext& context) override;
     void SetArea(const Kiln::Rect& newArea) override;
 
-    int BackState() const { return backState; }
+    AppStateId BackState() const { return backState; }
     const std::vector<Logic::ID>& GroupIds() const { return groupIds; }
     const MenuGroup& Menu() const { return menu; }
 
 private:
     // The held groups in ID order, then a separator and Back to `previousState`.
-    void Rebuild(int previousState);
+    void Rebuild(AppStateId previousState);
 
     ItemScreen& itemScreen;
     EquipmentStory story;
     MenuGroup menu;
-    int backState = 33; // no state until the first entry
+    AppStateId backState = AppStateId::None; // until the first entry
     std::vector<Logic::ID> groupIds;
 };
 
@@ -56,16 +56,12 @@ private:
 // whichever opened it). The story's music goes on underneath.
 class EquipmentScreen : public UniversalScreen {
 public:
-    static constexpr int kScreenNumber = 14;
-    static constexpr int kState = 15;
-    static constexpr int kContinueState = 2;
-
     EquipmentScreen(UIManager& manager, ItemScreen& itemScreen, const EquipmentStory& story);
 
     void CreateContent(const Kiln::Rect& area) override;
-    int BackTarget() const override;
+    AppStateId BackTarget() const override;
     // KEY_GAMING_A continues the game.
-    bool HandleScreenKey(int key, int& targetState) override;
+    bool HandleScreenKey(int key, AppStateId& targetState) override;
     EquipmentScreenContent& GetContent() const;
 
 private:

@@ -11,9 +11,8 @@ namespace Echowood::UI {
 void AddEquipmentScreens(UIManager& manager, const EquipmentStory& story) {
     auto items = std::make_unique<ItemScreen>(manager, story);
     ItemScreen& itemScreen = *items;
-    manager.AddScreen(ItemScreen::kScreenNumber, std::move(items));
-    manager.AddScreen(EquipmentScreen::kScreenNumber,
-                      std::make_unique<EquipmentScreen>(manager, itemScreen, story));
+    manager.AddScreen(ScreenId::Item, std::move(items));
+    manager.AddScreen(ScreenId::Equipment, std::make_unique<EquipmentScreen>(manager, itemScreen, story));
 }
 
 } // namespace Echowood::UI

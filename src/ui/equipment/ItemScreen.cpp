@@ -47,9 +47,9 @@ void ItemScreen::OnLeave() {
     groupTitle = Logic::ID();
 }
 
-bool ItemScreen::HandleScreenKey(int key, int& targetState) {
+bool ItemScreen::HandleScreenKey(int key, AppStateId& targetState) {
     if (key == Kiln::KEY_GAMING_A) {
-        targetState = kContinueState;
+        targetState = AppStateId::ContinueGame;
         return true;
     }
     return false;

@@ -14,20 +14,15 @@ class ItemScreenContent;
 // Back returns to the equipment screen; the story's music goes on underneath.
 class ItemScreen : public UniversalScreen {
 public:
-    static constexpr int kScreenNumber = 15;
-    static constexpr int kState = 16;
-    static constexpr int kEquipmentState = 15;
-    static constexpr int kContinueState = 2;
-
     ItemScreen(UIManager& manager, const EquipmentStory& story);
     ~ItemScreen() override;
 
     void CreateContent(const Kiln::Rect& area) override;
     // The content lets the objects go, then the group is forgotten.
     void OnLeave() override;
-    int BackTarget() const override { return kEquipmentState; }
+    AppStateId BackTarget() const override { return AppStateId::Equipment; }
     // KEY_GAMING_A continues the game.
-    bool HandleScreenKey(int key, int& targetState) override;
+    bool HandleScreenKey(int key, AppStateId& targetState) override;
 
     // With a group name in the title bar, that name is spoken as the title instead of the
     // screen's label, so that what is heard is what is shown.

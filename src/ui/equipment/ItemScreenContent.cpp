@@ -111,9 +111,9 @@ void ItemScreenContent::OnLeave() {
 }
 
 void ItemScreenContent::OnKeyDown(int key) {
-    int target = -1;
+    AppStateId target = AppStateId::None;
     if (screen.HandleBackAndHelp(key, target)) {
-        if (target >= 0) {
+        if (target != AppStateId::None) {
             manager.GetAppState().SetState(target);
         }
         return;

@@ -9,13 +9,13 @@ namespace Echowood::UI {
 
 MapLocalScreen::MapLocalScreen(UIManager& owner, MapScreen& global)
     : MapScreenBase(owner, global.Map(), InterfaceLabel(u"Map_screen/map_scene"),
-                    InterfaceLabel(u"Help/LocalMapScreen"), kGlobalMapState),
+                    InterfaceLabel(u"Help/LocalMapScreen"), AppStateId::GlobalMap),
       globalMap(global) {}
 
 void MapLocalScreen::OnEnter() {
     StartSounds(true);
-    const int previous = manager.GetAppState().Previous();
-    if (previous != kGlobalMapState) {
+    const AppStateId previous = manager.GetAppState().Previous();
+    if (previous != AppStateId::GlobalMap) {
         SetBackState(previous);
         globalMap.SetBackState(previous);
     }

@@ -11,8 +11,6 @@ class MapScreen;
 // map, whose Back comes back here.
 class MapLocalScreen : public MapScreenBase {
 public:
-    static constexpr int kScreenNumber = 17;
-
     // `globalMap` shares its pane and Back target with this screen; it outlives this screen.
     MapLocalScreen(UIManager& owner, MapScreen& globalMap);
 

@@ -12,7 +12,7 @@ MapScreen::MapScreen(UIManager& owner)
 
 MapScreen::MapScreen(UIManager& owner, std::unique_ptr<PaneMap> mapPane)
     : MapScreenBase(owner, *mapPane, InterfaceLabel(u"Map_screen/map_global"),
-                    InterfaceLabel(u"Help/GlobalMapScreen"), kLocalMapState),
+                    InterfaceLabel(u"Help/GlobalMapScreen"), AppStateId::LocalMap),
       ownedPane(std::move(mapPane)) {}
 
 MapScreen::~MapScreen() = default;

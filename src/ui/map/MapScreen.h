@@ -11,8 +11,6 @@ namespace Echowood::UI {
 // pane, which the local map and the play screen show too.
 class MapScreen : public MapScreenBase {
 public:
-    static constexpr int kScreenNumber = 16;
-
     explicit MapScreen(UIManager& owner);
     ~MapScreen() override;
 

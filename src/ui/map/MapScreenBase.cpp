@@ -17,7 +17,7 @@ const Logic::ID kUnfold = InterfaceSound(u"ui_sfx/map_unfold");
 } // namespace
 
 MapScreenBase::MapScreenBase(UIManager& owner, PaneMap& mapPane, const Logic::ID& spokenTitle,
-                             const Logic::ID& help, int otherMapState)
+                             const Logic::ID& help, AppStateId otherMapState)
     : UniversalScreen(owner), pane(mapPane), otherMap(otherMapState) {
     titleLabel = spokenTitle;
     helpLabel = help;
@@ -44,9 +44,9 @@ void MapScreenBase::OnLeave() {
 }
 
 void MapScreenBase::OnKeyDown(int key) {
-    int targetState = -1;
+    AppStateId targetState = AppStateId::None;
     if (HandleBackAndHelp(key, targetState)) {
-        if (targetState >= 0) {
+        if (targetState != AppStateId::None) {
             manager.GetAppState().SetState(targetState);
         }
         return;
@@ -66,7 +66,7 @@ void MapScreenBase::OnTouchMove(int x, int y) {
     }
 }
 
-bool MapScreenBase::HandleScreenKey(int key, int& targetState) {
+bool MapScreenBase::HandleScreenKey(int key, AppStateId& targetState) {
     if (manager.GetProfiles().Bindings().IsMapKey(key) || key == Kiln::KEY_LSOFT) {
         targetState = otherMap;
         return true;

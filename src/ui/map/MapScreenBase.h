@@ -15,32 +15,29 @@ class PaneMap;
 // the map instead of being read as gestures.
 class MapScreenBase : public UniversalScreen {
 public:
-    static constexpr int kGlobalMapState = 13;
-    static constexpr int kLocalMapState = 14;
-
     void CreateContent(const Kiln::Rect& area) override;
     // The content leaves and gestures are read again.
     void OnLeave() override;
     void OnKeyDown(int key) override;
     void OnKeyUp(int key) override;
     void OnTouchMove(int x, int y) override;
-    int BackTarget() const override { return backState; }
-    bool HandleScreenKey(int key, int& targetState) override;
+    AppStateId BackTarget() const override { return backState; }
+    bool HandleScreenKey(int key, AppStateId& targetState) override;
 
-    void SetBackState(int state) { backState = state; }
+    void SetBackState(AppStateId state) { backState = state; }
     PaneMap& Map() const { return pane; }
 
 protected:
     // `otherMapState` is the state the map key leads to.
     MapScreenBase(UIManager& owner, PaneMap& mapPane, const Logic::ID& spokenTitle, const Logic::ID& help,
-                  int otherMapState);
+                  AppStateId otherMapState);
     // The unfold sound, and gestures off.
     void Unfold();
 
 private:
     PaneMap& pane;
-    int otherMap;
-    int backState = AppState::kPlay; // where Back leads
+    AppStateId otherMap;
+    AppStateId backState = AppStateId::Play; // where Back leads
 };
 
 } // namespace Echowood::UI

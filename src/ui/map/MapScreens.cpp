@@ -9,12 +9,12 @@ namespace Echowood::UI {
 void AddMapScreens(UIManager& manager) {
     auto global = std::make_unique<MapScreen>(manager);
     auto local = std::make_unique<MapLocalScreen>(manager, *global);
-    manager.AddScreen(MapScreen::kScreenNumber, std::move(global));
-    manager.AddScreen(MapLocalScreen::kScreenNumber, std::move(local));
+    manager.AddScreen(ScreenId::GlobalMap, std::move(global));
+    manager.AddScreen(ScreenId::LocalMap, std::move(local));
 }
 
 PaneMap* FindPaneMap(const UIManager& manager) {
-    auto* global = dynamic_cast<MapScreen*>(manager.GetScreen(MapScreen::kScreenNumber));
+    auto* global = dynamic_cast<MapScreen*>(manager.GetScreen(ScreenId::GlobalMap));
     return global ? &global->Map() : nullptr;
 }
 

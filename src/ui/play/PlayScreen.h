@@ -22,8 +22,6 @@ class PlayScreenPaneTitle;
 // in-game menu.
 class PlayScreen : public UniversalScreen, public Logic::PlayScreenView {
 public:
-    static constexpr int kScreenNumber = 13;
-
     explicit PlayScreen(UIManager& manager);
     ~PlayScreen() override;
 

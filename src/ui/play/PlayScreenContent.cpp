@@ -22,8 +22,6 @@ namespace Echowood::UI {
 namespace {
 
 constexpr int kDefaultInteractionsPercent = 40;
-constexpr int kLocalMapState = 14;
-constexpr int kEquipmentState = 15;
 constexpr int kLogInset = 4; // the log stands this far below its share of the content's top
 constexpr int kLogMargin = InteractionsMenu::kTextMargin; // and this far in from its sides
 
@@ -120,20 +118,20 @@ void PlayScreenContent::OnKeyDown(int key) {
         return;
     }
     const Profile& bindings = manager.GetProfiles().Bindings();
-    int target = -1;
+    AppStateId target = AppStateId::None;
     if (bindings.IsMapKey(key)) {
-        target = kLocalMapState;
+        target = AppStateId::LocalMap;
     } else if (bindings.IsEquipmentKey(key)) {
-        target = kEquipmentState;
+        target = AppStateId::Equipment;
     } else if (bindings.IsGameMenuKey(key)) {
         manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingEnter);
-        target = AppState::kGameMenu;
+        target = AppStateId::GameMenu;
     } else if (bindings.IsRepeatKey(key)) {
         playManager.Repeat();
     } else if (bindings.IsHelpKey(key)) {
         playScreen.PlayHelp();
     }
-    if (target >= 0) {
+    if (target != AppStateId::None) {
         // A screen that is not there (yet) is refused rather than leaving the story paused
         // behind a screen that never comes.
         if (manager.HasScreen(AppState::ScreenOf(target)) && manager.GetAppState().SetState(target)) {

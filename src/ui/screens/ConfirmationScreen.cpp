@@ -2,12 +2,12 @@
 
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
+#include "ui/AppState.h"
 #include "ui/InterfaceIds.h"
 #include "ui/TextLabel.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 #include "ui/screens/MenuContent.h"
-#include "ui/screens/ScreenStates.h"
 
 namespace Echowood::UI {
 
@@ -19,7 +19,7 @@ const Logic::ID kNo = InterfaceLabel(u"Universal_screen/no");
 class ConfirmationContent : public MenuContent {
 public:
     ConfirmationContent(UIManager& owner, UniversalScreen& ownerScreen, const Logic::ID& descriptionLabel,
-                        int yes, int no)
+                        AppStateId yes, AppStateId no)
         : MenuContent(owner, ownerScreen,
                       std::make_unique<Menu>(owner, NormalRowPicture(Look::OutOfGame),
                                              HighlightedRowPicture(Look::OutOfGame)),
@@ -70,15 +70,15 @@ private:
     int TextHeight() const { return area.height * 2 / 3; }
 
     Logic::ID description;
-    int yesState;
-    int noState;
+    AppStateId yesState;
+    AppStateId noState;
     TextLabel text;
 };
 
 } // namespace
 
 ConfirmationScreen::ConfirmationScreen(UIManager& owner, const Logic::ID& spokenTitle, const Logic::ID& help,
-                                       const Logic::ID& descriptionLabel, int yes, int no)
+                                       const Logic::ID& descriptionLabel, AppStateId yes, AppStateId no)
     : FramedScreen(owner, Look::OutOfGame, TitleBar | HotkeysBar, spokenTitle, help, UiSounds::kMainTheme),
       description(descriptionLabel), yesState(yes), noState(no) {}
 
@@ -89,18 +89,18 @@ void ConfirmationScreen::CreateContent(const Kiln::Rect& /*area*/) {
 NewGameScreen::NewGameScreen(UIManager& owner)
     : ConfirmationScreen(owner, InterfaceLabel(u"NewGame_screen/title"),
                          InterfaceLabel(u"Help/NewGameScreen"), InterfaceLabel(u"NewGame_screen/description"),
-                         AppState::kNewGame, AppState::kMainMenu) {}
+                         AppStateId::NewGame, AppStateId::MainMenu) {}
 
-int NewGameScreen::BackTarget() const {
-    return AppState::kMainMenu;
+AppStateId NewGameScreen::BackTarget() const {
+    return AppStateId::MainMenu;
 }
 
 CloseGameScreen::CloseGameScreen(UIManager& owner)
     : ConfirmationScreen(
           owner, InterfaceLabel(u"CloseGame_screen/title"), InterfaceLabel(u"Help/CloseGameScreen"),
-          InterfaceLabel(u"CloseGame_screen/description"), AppState::kQuit, AppState::kMainMenu) {}
+          InterfaceLabel(u"CloseGame_screen/description"), AppStateId::Quit, AppStateId::MainMenu) {}
 
-int CloseGameScreen::BackTarget() const {
+AppStateId CloseGameScreen::BackTarget() const {
     return manager.GetAppState().Previous();
 }
 

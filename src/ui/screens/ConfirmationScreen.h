@@ -11,28 +11,28 @@ namespace Echowood::UI {
 class ConfirmationScreen : public FramedScreen {
 public:
     ConfirmationScreen(UIManager& manager, const Logic::ID& spokenTitle, const Logic::ID& help,
-                       const Logic::ID& description, int yesState, int noState);
+                       const Logic::ID& description, AppStateId yesState, AppStateId noState);
 
     void CreateContent(const Kiln::Rect& area) override;
 
 private:
     Logic::ID description;
-    int yesState;
-    int noState;
+    AppStateId yesState;
+    AppStateId noState;
 };
 
 // Starting a new game over the one saved: yes starts it, no and Back return to the main menu.
 class NewGameScreen : public ConfirmationScreen {
 public:
     explicit NewGameScreen(UIManager& manager);
-    int BackTarget() const override;
+    AppStateId BackTarget() const override;
 };
 
 // Leaving the game: yes quits, no returns to the main menu, Back to where the player came from.
 class CloseGameScreen : public ConfirmationScreen {
 public:
     explicit CloseGameScreen(UIManager& manager);
-    int BackTarget() const override;
+    AppStateId BackTarget() const override;
 };
 
 } // namespace Echowood::UI

@@ -50,7 +50,7 @@ public:
         Place();
         if (!requested && elapsed >= PassedSeconds() && manager.GetSoundPlayer().IsSpeechQueueEmpty()) {
             requested = true;
-            manager.GetAppState().SetState(AppState::kMainMenu);
+            manager.GetAppState().SetState(AppStateId::MainMenu);
         }
     }
 
@@ -97,12 +97,12 @@ void CreditsScreen::OnKeyDown(int key) {
         PlayHelp();
         return;
     }
-    manager.GetAppState().SetState(AppState::kMainMenu);
+    manager.GetAppState().SetState(AppStateId::MainMenu);
 }
 
 void CreditsScreen::OnTouchDown(int /*x*/, int /*y*/) {
     manager.MarkTouchConsumed();
-    manager.GetAppState().SetState(AppState::kMainMenu);
+    manager.GetAppState().SetState(AppStateId::MainMenu);
 }
 
 } // namespace Echowood::UI

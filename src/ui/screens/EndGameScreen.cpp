@@ -7,7 +7,6 @@
 #include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
-#include "ui/screens/ScreenStates.h"
 
 namespace Echowood::UI {
 
@@ -54,7 +53,7 @@ private:
     // Once per visit: a second try returns to the main menu, a final end goes on to the credits.
     void Leave() {
         requested = true;
-        manager.GetAppState().SetState(pane.IsSkippable() ? AppState::kMainMenu : ScreenStates::kCredits);
+        manager.GetAppState().SetState(pane.IsSkippable() ? AppStateId::MainMenu : AppStateId::Credits);
     }
 
     bool requested = false;

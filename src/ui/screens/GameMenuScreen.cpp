@@ -3,11 +3,11 @@
 #include "kiln/input/KeyCodes.h"
 #include "logic/PlayManager.h"
 #include "logic/SavedGames.h"
+#include "ui/AppState.h"
 #include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 #include "ui/screens/MenuContent.h"
-#include "ui/screens/ScreenStates.h"
 
 namespace Echowood::UI {
 
@@ -34,7 +34,7 @@ public:
         MenuContent::OnKeyDown(key);
         // Saving and loading stay here without entering the screen again: what they changed
         // (a first saved game to load) shows at once.
-        if (key == Kiln::KEY_SELECT && manager.GetAppState().Current() == AppState::kGameMenu &&
+        if (key == Kiln::KEY_SELECT && manager.GetAppState().Current() == AppStateId::GameMenu &&
             !manager.IsFading()) {
             Refill();
         }
@@ -43,22 +43,22 @@ public:
 protected:
     void Fill(Menu& items) override {
         const Logic::PlayManager& play = manager.GetPlayManager();
-        items.AddItem(Labelled(kCharacter, ScreenStates::kEquipment));
-        items.AddItem(Labelled(kMap, ScreenStates::kLocalMap));
+        items.AddItem(Labelled(kCharacter, AppStateId::Equipment));
+        items.AddItem(Labelled(kMap, AppStateId::LocalMap));
         if (play.IsGameInProgress() && !play.IsGameEnded()) {
-            items.AddItem(Labelled(kSaveGame, AppState::kSaveGame));
+            items.AddItem(Labelled(kSaveGame, AppStateId::SaveGame));
         }
         if (manager.GetSavedGames().SaveExists()) {
-            items.AddItem(Labelled(kLoadGame, AppState::kLoadGame));
+            items.AddItem(Labelled(kLoadGame, AppStateId::LoadGame));
         }
         items.AddItem(MenuSeparator());
-        items.AddItem(Labelled(kMainMenu, AppState::kMainMenu));
-        items.AddItem(Labelled(UiSounds::kBackLabel, AppState::kPlay));
+        items.AddItem(Labelled(kMainMenu, AppStateId::MainMenu));
+        items.AddItem(Labelled(UiSounds::kBackLabel, AppStateId::Play));
     }
 
     void SelectOnEntry(Menu& items) override {
         items.SelectFirstSelectable();
-        if (manager.GetAppState().Previous() != AppState::kPlay) {
+        if (manager.GetAppState().Previous() != AppStateId::Play) {
             items.SelectRemembered();
         }
     }
@@ -74,15 +74,15 @@ void GameMenuScreen::CreateContent(const Kiln::Rect& /*area*/) {
     content = std::make_unique<GameMenuContent>(manager, *this);
 }
 
-int GameMenuScreen::BackTarget() const {
-    return AppState::kPlay;
+AppStateId GameMenuScreen::BackTarget() const {
+    return AppStateId::Play;
 }
 
-bool GameMenuScreen::HandleScreenKey(int key, int& targetState) {
+bool GameMenuScreen::HandleScreenKey(int key, AppStateId& targetState) {
     if (key != Kiln::KEY_GAMING_A) {
         return false;
     }
-    targetState = AppState::kContinueGame;
+    targetState = AppStateId::ContinueGame;
     return true;
 }
 

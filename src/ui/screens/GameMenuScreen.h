@@ -15,8 +15,8 @@ public:
     explicit GameMenuScreen(UIManager& manager);
 
     void CreateContent(const Kiln::Rect& area) override;
-    int BackTarget() const override;
-    bool HandleScreenKey(int key, int& targetState) override;
+    AppStateId BackTarget() const override;
+    bool HandleScreenKey(int key, AppStateId& targetState) override;
 };
 
 } // namespace Echowood::UI

@@ -80,9 +80,9 @@ public:
     }
 
     void OnKeyDown(int key) override {
-        int target = UniversalScreen::kNoBack;
+        AppStateId target = AppStateId::None;
         if (screen.HandleBackAndHelp(key, target)) {
-            if (target != UniversalScreen::kNoBack) {
+            if (target != AppStateId::None) {
                 manager.GetAppState().SetState(target);
             }
             return;
@@ -239,11 +239,11 @@ const Kiln::Rect& InstructionScreen::PictureArea() const {
     return static_cast<const InstructionContent&>(*content).PictureArea();
 }
 
-int InstructionScreen::BackTarget() const {
+AppStateId InstructionScreen::BackTarget() const {
     return manager.GetAppState().Previous();
 }
 
-bool InstructionScreen::HandleScreenKey(int key, int& targetState) {
+bool InstructionScreen::HandleScreenKey(int key, AppStateId& targetState) {
     if (key != Kiln::KEY_SELECT) {
         return false;
     }

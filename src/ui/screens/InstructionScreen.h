@@ -20,8 +20,8 @@ public:
     void CreateContent(const Kiln::Rect& area) override;
     void OnKeyUp(int key) override;
     void OnTouchMove(int x, int y) override;
-    int BackTarget() const override;
-    bool HandleScreenKey(int key, int& targetState) override;
+    AppStateId BackTarget() const override;
+    bool HandleScreenKey(int key, AppStateId& targetState) override;
 
     // How far the picture has scrolled up, in pixels, and how far it can.
     float ScrollPosition() const;

@@ -67,9 +67,9 @@ void MenuContent::SpeakOnEntry(Menu& spokenMenu) {
 }
 
 void MenuContent::OnKeyDown(int key) {
-    int target = UniversalScreen::kNoBack;
+    AppStateId target = AppStateId::None;
     if (screen.HandleBackAndHelp(key, target)) {
-        if (target != UniversalScreen::kNoBack) {
+        if (target != AppStateId::None) {
             Request(target);
         }
         return;
@@ -85,7 +85,7 @@ void MenuContent::OnTouchDown(int x, int y) {
     }
 }
 
-MenuItem MenuContent::Labelled(const Logic::ID& label, int action) const {
+MenuItem MenuContent::Labelled(const Logic::ID& label, AppStateId action) const {
     return MenuItem(manager.GetCatalogue().FindUiLabel(label), action, label);
 }
 
@@ -105,7 +105,7 @@ void MenuContent::Refill() {
     menu->SetArea(MenuArea(area));
 }
 
-void MenuContent::Request(int state) {
+void MenuContent::Request(AppStateId state) {
     manager.GetAppState().SetState(state);
 }
 

@@ -49,12 +49,12 @@ protected:
     virtual Kiln::Rect MenuArea(const Kiln::Rect& contentArea) const;
 
     // An item whose text is the catalogue text of `label` (empty when the label is missing).
-    MenuItem Labelled(const Logic::ID& label, int action) const;
+    MenuItem Labelled(const Logic::ID& label, AppStateId action) const;
     // Empties and fills the menu again and lays it out, keeping the selected item (by label)
     // where it is still there; speaks nothing.
     void Refill();
     // Requests `state`; what Back and the screens' own keys name.
-    void Request(int state);
+    void Request(AppStateId state);
 
     std::unique_ptr<Menu> menu;
 

@@ -8,7 +8,6 @@
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 #include "ui/screens/MenuContent.h"
-#include "ui/screens/ScreenStates.h"
 
 #include <algorithm>
 
@@ -27,8 +26,9 @@ const Logic::ID kExitGame = InterfaceLabel(u"Universal_screen/exit_game");
 
 // Coming from these states the menu starts at its first item: the splashes, the profiles, the
 // end of a game and the in-game menu.
-constexpr int kStartOverFrom[] = {
-    5, 6, 7, ScreenStates::kProfiles, ScreenStates::kEndGame, AppState::kGameMenu};
+constexpr AppStateId kStartOverFrom[] = {AppStateId::FirstSplash, AppStateId::SecondSplash,
+                                         AppStateId::ThirdSplash, AppStateId::Profiles,
+                                         AppStateId::EndGame,     AppStateId::GameMenu};
 
 class MainMenuContent : public MenuContent {
 public:
@@ -42,7 +42,7 @@ public:
         MenuContent::OnKeyDown(key);
         // A continue or load that failed stays here: the save it named was set aside, so the
         // items follow at once.
-        if (key == Kiln::KEY_SELECT && manager.GetAppState().Current() == AppState::kMainMenu &&
+        if (key == Kiln::KEY_SELECT && manager.GetAppState().Current() == AppStateId::MainMenu &&
             !manager.IsFading()) {
             Refill();
         }
@@ -56,27 +56,27 @@ protected:
         const bool saved = saves.SaveExists();
         if (autoSave || play.IsGameInProgress()) {
             if (!play.IsTryAgainOffered()) {
-                items.AddItem(Labelled(kContinue, AppState::kContinueGame));
+                items.AddItem(Labelled(kContinue, AppStateId::ContinueGame));
             } else if (saves.TryAgainSaveExists()) {
-                items.AddItem(Labelled(kTryAgain, AppState::kContinueGame));
+                items.AddItem(Labelled(kTryAgain, AppStateId::ContinueGame));
             }
         }
         // Only a game that could be lost is confirmed.
         items.AddItem(
-            Labelled(kNewGame, autoSave || saved ? ScreenStates::kNewGameConfirmation : AppState::kNewGame));
+            Labelled(kNewGame, autoSave || saved ? AppStateId::NewGameConfirmation : AppStateId::NewGame));
         if (saved) {
-            items.AddItem(Labelled(kLoadGame, AppState::kLoadGame));
+            items.AddItem(Labelled(kLoadGame, AppStateId::LoadGame));
         }
-        items.AddItem(Labelled(kSettings, ScreenStates::kOptions));
-        items.AddItem(Labelled(kInstructions, ScreenStates::kInstructions));
-        items.AddItem(Labelled(kCredits, ScreenStates::kCredits));
+        items.AddItem(Labelled(kSettings, AppStateId::Options));
+        items.AddItem(Labelled(kInstructions, AppStateId::Instructions));
+        items.AddItem(Labelled(kCredits, AppStateId::Credits));
         items.AddItem(MenuSeparator());
-        items.AddItem(Labelled(kExitGame, ScreenStates::kQuitConfirmation));
+        items.AddItem(Labelled(kExitGame, AppStateId::QuitConfirmation));
     }
 
     void SelectOnEntry(Menu& items) override {
         items.SelectFirstSelectable();
-        const int previous = manager.GetAppState().Previous();
+        const AppStateId previous = manager.GetAppState().Previous();
         if (std::find(std::begin(kStartOverFrom), std::end(kStartOverFrom), previous) ==
             std::end(kStartOverFrom)) {
             items.SelectRemembered();

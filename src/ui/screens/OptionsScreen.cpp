@@ -1,10 +1,10 @@
 #include "ui/screens/OptionsScreen.h"
 
+#include "ui/AppState.h"
 #include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 #include "ui/screens/MenuContent.h"
-#include "ui/screens/ScreenStates.h"
 
 namespace Echowood::UI {
 
@@ -20,15 +20,14 @@ public:
 
 protected:
     void Fill(Menu& items) override {
-        items.AddItem(Labelled(InterfaceLabel(u"Options_screen/menu/volume"), ScreenStates::kVolume));
-        items.AddItem(
-            Labelled(InterfaceLabel(u"Options_screen/menu/change_profile"), ScreenStates::kProfiles));
+        items.AddItem(Labelled(InterfaceLabel(u"Options_screen/menu/volume"), AppStateId::Volume));
+        items.AddItem(Labelled(InterfaceLabel(u"Options_screen/menu/change_profile"), AppStateId::Profiles));
         items.AddItem(MenuSeparator());
-        items.AddItem(Labelled(UiSounds::kBackLabel, AppState::kMainMenu));
+        items.AddItem(Labelled(UiSounds::kBackLabel, AppStateId::MainMenu));
     }
 
     void SelectOnEntry(Menu& items) override {
-        if (manager.GetAppState().Previous() == AppState::kMainMenu) {
+        if (manager.GetAppState().Previous() == AppStateId::MainMenu) {
             items.SelectFirstSelectable();
         } else {
             items.SelectRemembered();
@@ -46,8 +45,8 @@ void OptionsScreen::CreateContent(const Kiln::Rect& /*area*/) {
     content = std::make_unique<OptionsContent>(manager, *this);
 }
 
-int OptionsScreen::BackTarget() const {
-    return AppState::kMainMenu;
+AppStateId OptionsScreen::BackTarget() const {
+    return AppStateId::MainMenu;
 }
 
 } // namespace Echowood::UI

@@ -11,7 +11,7 @@ public:
     explicit OptionsScreen(UIManager& manager);
 
     void CreateContent(const Kiln::Rect& area) override;
-    int BackTarget() const override;
+    AppStateId BackTarget() const override;
 };
 
 } // namespace Echowood::UI

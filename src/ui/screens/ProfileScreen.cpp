@@ -3,12 +3,12 @@
 #include "kiln/input/KeyCodes.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
+#include "ui/AppState.h"
 #include "ui/InterfaceIds.h"
 #include "ui/Profiles.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 #include "ui/screens/MenuContent.h"
-#include "ui/screens/ScreenStates.h"
 
 namespace Echowood::UI {
 
@@ -45,17 +45,17 @@ public:
     void OnKeyDown(int key) override {
         menu->OnKeyDown(key);
         const int index = menu->SelectedIndex();
-        if (key == Kiln::KEY_SELECT && menu->SelectedAction() == AppState::kMainMenu &&
+        if (key == Kiln::KEY_SELECT && menu->SelectedAction() == AppStateId::MainMenu &&
             index < Profiles::kCount) {
             if (!manager.GetProfiles().SetActive(index)) {
                 manager.SayNotice(UiSounds::kProfilesNotSaved);
             }
-            if (manager.GetAppState().Current() == AppState::kMainMenu) {
+            if (manager.GetAppState().Current() == AppStateId::MainMenu) {
                 manager.SayOnNextEntry({kChosen, menu->SelectedItem()->label});
             }
         }
-        int target = UniversalScreen::kNoBack;
-        if (screen.HandleBackAndHelp(key, target) && target != UniversalScreen::kNoBack) {
+        AppStateId target = AppStateId::None;
+        if (screen.HandleBackAndHelp(key, target) && target != AppStateId::None) {
             Request(target);
         }
     }
@@ -69,11 +69,11 @@ protected:
             if (profiles.IsActive(label)) {
                 text = u"* " + text + u" *";
             }
-            items.AddItem(MenuItem(text, AppState::kMainMenu, label));
+            items.AddItem(MenuItem(text, AppStateId::MainMenu, label));
         }
-        if (manager.GetAppState().Previous() == ScreenStates::kOptions) {
+        if (manager.GetAppState().Previous() == AppStateId::Options) {
             items.AddItem(MenuSeparator());
-            items.AddItem(Labelled(UiSounds::kBackLabel, ScreenStates::kOptions));
+            items.AddItem(Labelled(UiSounds::kBackLabel, AppStateId::Options));
         }
     }
 
@@ -91,8 +91,8 @@ void ProfileScreen::CreateContent(const Kiln::Rect& /*area*/) {
     content = std::make_unique<ProfileContent>(manager, *this);
 }
 
-int ProfileScreen::BackTarget() const {
-    return ScreenStates::kOptions;
+AppStateId ProfileScreen::BackTarget() const {
+    return AppStateId::Options;
 }
 
 } // namespace Echowood::UI

@@ -14,7 +14,7 @@ public:
     explicit ProfileScreen(UIManager& manager);
 
     void CreateContent(const Kiln::Rect& area) override;
-    int BackTarget() const override;
+    AppStateId BackTarget() const override;
 };
 
 } // namespace Echowood::UI

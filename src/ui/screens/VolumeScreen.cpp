@@ -2,12 +2,12 @@
 
 #include "kiln/input/KeyCodes.h"
 #include "sound/SoundPlayer.h"
+#include "ui/AppState.h"
 #include "ui/InterfaceIds.h"
 #include "ui/Profiles.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 #include "ui/screens/MenuContent.h"
-#include "ui/screens/ScreenStates.h"
 #include "ui/screens/VolumeSettingsMenu.h"
 
 namespace Echowood::UI {
@@ -33,9 +33,9 @@ public:
     }
 
     void OnKeyDown(int key) override {
-        int target = UniversalScreen::kNoBack;
+        AppStateId target = AppStateId::None;
         if (screen.HandleBackAndHelp(key, target)) {
-            if (target != UniversalScreen::kNoBack) {
+            if (target != AppStateId::None) {
                 Request(target);
             }
             return;
@@ -74,10 +74,10 @@ protected:
     void Fill(Menu& items) override {
         const std::vector<VolumeSetting>& settings = VolumeSettings();
         for (size_t i = 0; i < settings.size(); ++i) {
-            items.AddItem(MenuItem(Settings().ItemText(settings[i]), static_cast<int>(i), settings[i].label));
+            items.AddItem(MenuItem(Settings().ItemText(settings[i]), AppStateId::None, settings[i].label));
         }
         items.AddItem(MenuSeparator());
-        items.AddItem(Labelled(UiSounds::kBackLabel, ScreenStates::kOptions));
+        items.AddItem(Labelled(UiSounds::kBackLabel, AppStateId::Options));
     }
 
 private:
@@ -132,8 +132,8 @@ void VolumeScreen::CreateContent(const Kiln::Rect& /*area*/) {
     content = std::make_unique<VolumeContent>(manager, *this);
 }
 
-int VolumeScreen::BackTarget() const {
-    return ScreenStates::kOptions;
+AppStateId VolumeScreen::BackTarget() const {
+    return AppStateId::Options;
 }
 
 } // namespace Echowood::UI

@@ -15,7 +15,7 @@ public:
     explicit VolumeScreen(UIManager& manager);
 
     void CreateContent(const Kiln::Rect& area) override;
-    int BackTarget() const override;
+    AppStateId BackTarget() const override;
 };
 
 } // namespace Echowood::UI

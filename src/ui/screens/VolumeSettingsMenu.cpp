@@ -72,7 +72,7 @@ VolumeSettingsMenu::VolumeSettingsMenu(UIManager& owner, const Kiln::NarrowStrin
     : Menu(owner, normal, highlight) {}
 
 const VolumeSetting* VolumeSettingsMenu::SelectedSetting() const {
-    const int action = SelectedAction();
+    const int action = SelectedIndex(); // the settings are the menu's first items, in order
     const std::vector<VolumeSetting>& settings = VolumeSettings();
     if (action < 0 || action >= static_cast<int>(settings.size()) || SelectedItem()->IsSeparator()) {
         return nullptr;

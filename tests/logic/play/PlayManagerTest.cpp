@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -113,18 +114,19 @@ struct Profile : Echowood::Logic::ProfileView {
     }
 };
 
-// The state machine as the AG library reaches it: each state asked for, with the frame of the
-// mix at which it was asked.
-struct StateRequests : Echowood::Logic::StateRequester {
-    bool SetState(int state) override {
-        requests.emplace_back(state, clock());
+// The interface as the AG library reaches it: each screen asked for, with the frame of the mix at
+// which it was asked.
+struct StateRequests : Echowood::Logic::InterfaceRequests {
+    bool ShowEndOfGame() override {
+        requests.emplace_back(kEndOfGame, clock());
         return true;
     }
+    static constexpr const char* kEndOfGame = "end of game";
     std::function<size_t()> clock;
-    std::vector<std::pair<int, size_t>> requests;
+    std::vector<std::pair<std::string, size_t>> requests;
 };
 
-constexpr int kEndOfGame = 27;
+constexpr const char* kEndOfGame = StateRequests::kEndOfGame;
 
 class PlayManagerTest : public testing::Test {
 protected:

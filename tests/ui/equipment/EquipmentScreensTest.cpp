@@ -22,6 +22,8 @@
 namespace {
 
 using Echowood::AppState;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
 using Echowood::Logic::ID;
 using Echowood::UI::EquipmentScreen;
 using Echowood::UI::EquipmentScreenContent;
@@ -30,11 +32,6 @@ using Echowood::UI::ItemScreenContent;
 using Echowood::UI::PaneHotkeys;
 using Echowood::UI::PaneLog;
 using Strings = std::vector<std::string>;
-
-constexpr int kPlayScreen = 13;
-constexpr int kGameMenuScreen = 28;
-constexpr int kItemState = ItemScreen::kState;
-constexpr int kEquipmentState = EquipmentScreen::kState;
 
 // One object of the fixture's story file.
 std::string Object(const std::string& id, const std::string& name, const std::string& image,
@@ -146,12 +143,12 @@ protected:
         play.keepsMusic = true;
         UiTest::ScreenSpec gameMenu;
         gameMenu.title = "Game_menu_screen/title";
-        gameMenu.items = {{"Universal_screen/back", AppState::kPlay}};
-        gameMenu.backTarget = AppState::kPlay;
+        gameMenu.items = {{"Universal_screen/back", AppStateId::Play}};
+        gameMenu.backTarget = AppStateId::Play;
         gameMenu.keepsMusic = true;
         rig.Start([this, play, gameMenu](Echowood::UI::UIManager& manager) {
-            manager.AddScreen(kPlayScreen, std::make_unique<UiTest::TestScreen>(manager, play));
-            manager.AddScreen(kGameMenuScreen, std::make_unique<UiTest::TestScreen>(manager, gameMenu));
+            manager.AddScreen(ScreenId::Play, std::make_unique<UiTest::TestScreen>(manager, play));
+            manager.AddScreen(ScreenId::GameMenu, std::make_unique<UiTest::TestScreen>(manager, gameMenu));
             Echowood::UI::AddEquipmentScreens(
                 manager, {rig.story.characterObjects, rig.story.gameState, rig.story.ag});
         });
@@ -168,16 +165,16 @@ protected:
         }
     }
     EquipmentScreen& Equipment() {
-        return static_cast<EquipmentScreen&>(*rig.ui.GetScreen(EquipmentScreen::kScreenNumber));
+        return static_cast<EquipmentScreen&>(*rig.ui.GetScreen(ScreenId::Equipment));
     }
-    ItemScreen& Items() { return static_cast<ItemScreen&>(*rig.ui.GetScreen(ItemScreen::kScreenNumber)); }
+    ItemScreen& Items() { return static_cast<ItemScreen&>(*rig.ui.GetScreen(ScreenId::Item)); }
     const ItemScreenContent& ItemContent() { return Items().GetContent(); }
     // Into the play screen (or the in-game menu, through the play screen), ready to open the
     // equipment.
-    void Reach(int state) {
+    void Reach(AppStateId state) {
         ASSERT_TRUE(rig.EnterMainMenu());
-        ASSERT_TRUE(rig.Go(AppState::kPlay));
-        if (state != AppState::kPlay) {
+        ASSERT_TRUE(rig.Go(AppStateId::Play));
+        if (state != AppStateId::Play) {
             ASSERT_TRUE(rig.Go(state));
         }
         ASSERT_TRUE(rig.Settle());
@@ -212,7 +209,7 @@ protected:
         rig.ui.OnTouchUp(area.x + area.width / 2, area.y + area.height / 2);
     }
     void Press(int key) { rig.Key(key); }
-    bool Enter(int state) { return rig.Go(state); }
+    bool Enter(AppStateId state) { return rig.Go(state); }
     void Choose() {
         rig.Key(Kiln::KEY_SELECT);
         ASSERT_TRUE(rig.RunUntil([this] { return !rig.ui.IsFading(); }));
@@ -227,34 +224,34 @@ protected:
 TEST_F(EquipmentTest, OpenedFromThePlayScreenUnfoldsFromTheInGameMenuItDoesNot) {
     Hold("g_tools", {"o_lamp"});
     Hold("g_row", {"o_1"});
-    Reach(AppState::kPlay);
-    ASSERT_TRUE(Enter(kEquipmentState));
+    Reach(AppStateId::Play);
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     // The unfolding starts with the title, which the speech channel takes up on the next update.
     EXPECT_EQ(Heard(), (Strings{"ui ui_sfx/character_object_unfold", "speech Equipment_screen/title",
                                 "speech d_row"}));
-    EXPECT_EQ(Equipment().GetContent().BackState(), AppState::kPlay);
+    EXPECT_EQ(Equipment().GetContent().BackState(), AppStateId::Play);
 
     Press(Kiln::KEY_ESCAPE);
     ASSERT_TRUE(
-        rig.RunUntil([this] { return rig.appState.Current() == AppState::kPlay && !rig.ui.IsFading(); }));
-    ASSERT_TRUE(Enter(AppState::kGameMenu));
+        rig.RunUntil([this] { return rig.appState.Current() == AppStateId::Play && !rig.ui.IsFading(); }));
+    ASSERT_TRUE(Enter(AppStateId::GameMenu));
     rig.Settle();
     rig.heard.Clear();
-    ASSERT_TRUE(Enter(kEquipmentState));
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     EXPECT_EQ(Heard(), (Strings{"speech Equipment_screen/title", "speech d_row"}));
-    EXPECT_EQ(Equipment().GetContent().BackState(), AppState::kGameMenu);
+    EXPECT_EQ(Equipment().GetContent().BackState(), AppStateId::GameMenu);
 }
 
 TEST_F(EquipmentTest, BackFromAGroupKeepsTheSelectionWithoutUnfolding) {
     Hold("g_tools", {"o_lamp"});
     Hold("g_row", {"o_1"});
-    Reach(AppState::kPlay);
-    ASSERT_TRUE(Enter(kEquipmentState));
+    Reach(AppStateId::Play);
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     Heard();
     Press(Kiln::KEY_DOWN); // from the row to the tools
     Heard();
     Choose();
-    EXPECT_EQ(rig.appState.Current(), kItemState);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Item);
     EXPECT_EQ(Items().CurrentGroup(), ID(u"g_tools"));
     EXPECT_EQ(Items().Title()->Text(), u"Text of d_tools");
     EXPECT_EQ(ItemContent().ObjectTitle().Text(), u"Text of d_lamp");
@@ -263,11 +260,11 @@ TEST_F(EquipmentTest, BackFromAGroupKeepsTheSelectionWithoutUnfolding) {
               (Strings{"ui ui_sfx/ding_enter", "speech d_tools", "speech d_lamp", "speech d_lamp_desc"}));
 
     Press(Kiln::KEY_ESCAPE);
-    ASSERT_TRUE(
-        rig.RunUntil([this] { return rig.appState.Current() == kEquipmentState && !rig.ui.IsFading(); }));
+    ASSERT_TRUE(rig.RunUntil(
+        [this] { return rig.appState.Current() == AppStateId::Equipment && !rig.ui.IsFading(); }));
     EXPECT_EQ(Heard(), (Strings{"ui ui_sfx/ding_back", "speech Equipment_screen/title", "speech d_tools"}));
     EXPECT_EQ(Equipment().GetContent().Menu().SelectedIndex(), 1);
-    EXPECT_EQ(Equipment().GetContent().BackState(), AppState::kPlay);
+    EXPECT_EQ(Equipment().GetContent().BackState(), AppStateId::Play);
     EXPECT_FALSE(Items().CurrentGroup().IsValid());
     // Nothing was used: the story is not asked to react.
     EXPECT_EQ(resume.requests, 0);
@@ -275,10 +272,10 @@ TEST_F(EquipmentTest, BackFromAGroupKeepsTheSelectionWithoutUnfolding) {
 
 TEST_F(EquipmentTest, AGroupOfOneRefusesBothEndsAndSpeaksTheObjectAgain) {
     Hold("g_tools", {"o_lamp"});
-    Reach(AppState::kGameMenu);
-    ASSERT_TRUE(Enter(kEquipmentState));
+    Reach(AppStateId::GameMenu);
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     Choose();
-    ASSERT_EQ(rig.appState.Current(), kItemState);
+    ASSERT_EQ(rig.appState.Current(), AppStateId::Item);
     Heard();
     struct Case {
         int key;
@@ -296,10 +293,10 @@ TEST_F(EquipmentTest, AGroupOfOneRefusesBothEndsAndSpeaksTheObjectAgain) {
 
 TEST_F(EquipmentTest, SevenObjectsShowFiveAroundTheCurrentOne) {
     Hold("g_row", {"o_1", "o_2", "o_3", "o_4", "o_5", "o_6", "o_7"});
-    Reach(AppState::kPlay);
-    ASSERT_TRUE(Enter(kEquipmentState));
+    Reach(AppStateId::Play);
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     Choose();
-    ASSERT_EQ(rig.appState.Current(), kItemState);
+    ASSERT_EQ(rig.appState.Current(), AppStateId::Item);
     const auto files = [this] {
         Strings names;
         const auto& strip = ItemContent().Strip();
@@ -342,11 +339,11 @@ TEST_F(EquipmentTest, SevenObjectsShowFiveAroundTheCurrentOne) {
 TEST_F(EquipmentTest, UsingAnObjectRunsItsScriptAndSpeaksItsNewState) {
     Hold("g_tools", {"o_lamp"});
     Hold("g_row", {"o_1"});
-    Reach(AppState::kPlay);
-    ASSERT_TRUE(Enter(kEquipmentState));
+    Reach(AppStateId::Play);
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     Press(Kiln::KEY_DOWN);
     Choose();
-    ASSERT_EQ(rig.appState.Current(), kItemState);
+    ASSERT_EQ(rig.appState.Current(), AppStateId::Item);
     Heard();
     EXPECT_EQ(Items().Hotkeys()->Hotkey(PaneHotkeys::kLeft), PaneHotkeys::Activate);
     EXPECT_EQ(ItemContent().Strip().PictureAt(0).OverlayFile(), "");
@@ -374,19 +371,20 @@ TEST_F(EquipmentTest, UsingAnObjectRunsItsScriptAndSpeaksItsNewState) {
     // Back at the play screen the story is asked to offer its choices again.
     EXPECT_EQ(resume.requests, 0);
     Press(Kiln::KEY_ESCAPE);
-    ASSERT_TRUE(
-        rig.RunUntil([this] { return rig.appState.Current() == kEquipmentState && !rig.ui.IsFading(); }));
+    ASSERT_TRUE(rig.RunUntil(
+        [this] { return rig.appState.Current() == AppStateId::Equipment && !rig.ui.IsFading(); }));
     EXPECT_EQ(resume.requests, 1);
 }
 
 TEST_F(EquipmentTest, TouchesChooseAGroupAndStepByTheStripArrows) {
     Hold("g_row", {"o_1", "o_2"});
-    Reach(AppState::kPlay);
-    ASSERT_TRUE(Enter(kEquipmentState));
+    Reach(AppStateId::Play);
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     const Kiln::Rect row = Equipment().GetContent().Menu().RowPane(0).Area();
     rig.ui.OnTouchDown(row.x + row.width / 2, row.y + row.height / 2);
     rig.ui.OnTouchUp(row.x + row.width / 2, row.y + row.height / 2);
-    ASSERT_TRUE(rig.RunUntil([this] { return rig.appState.Current() == kItemState && !rig.ui.IsFading(); }));
+    ASSERT_TRUE(
+        rig.RunUntil([this] { return rig.appState.Current() == AppStateId::Item && !rig.ui.IsFading(); }));
     EXPECT_EQ(Items().CurrentGroup(), ID(u"g_row"));
     Heard();
 
@@ -406,8 +404,8 @@ TEST_F(EquipmentTest, HiddenAndEmptiedGroupsAreNotListed) {
     Hold("g_hidden", {"o_flag"});
     Hold("g_glass", {"o_vial"});
     Hold("g_row", {"o_1"});
-    Reach(AppState::kPlay);
-    ASSERT_TRUE(Enter(kEquipmentState));
+    Reach(AppStateId::Play);
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     const EquipmentScreenContent& content = Equipment().GetContent();
     EXPECT_EQ(content.GroupIds(), (std::vector<ID>{ID(u"g_glass"), ID(u"g_row")}));
     ASSERT_GE(content.Menu().Items().size(), 2u);
@@ -418,9 +416,9 @@ TEST_F(EquipmentTest, HiddenAndEmptiedGroupsAreNotListed) {
 
     Press(Kiln::KEY_ESCAPE);
     ASSERT_TRUE(
-        rig.RunUntil([this] { return rig.appState.Current() == AppState::kPlay && !rig.ui.IsFading(); }));
+        rig.RunUntil([this] { return rig.appState.Current() == AppStateId::Play && !rig.ui.IsFading(); }));
     Held().RemoveItem(ID(u"g_row"), ID(u"o_1"));
-    ASSERT_TRUE(Enter(kEquipmentState));
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     EXPECT_EQ(content.GroupIds(), (std::vector<ID>{ID(u"g_glass")}));
 }
 
@@ -434,10 +432,10 @@ TEST_F(EquipmentTest, ALongDescriptionPagesDownWithArrowsAndABarThatFollowThePag
     }
     rig.Write("plot/res/d_thing2_desc.txt", longText);
     Hold("g_row", {"o_1", "o_2"});
-    Reach(AppState::kPlay);
-    ASSERT_TRUE(Enter(kEquipmentState));
+    Reach(AppStateId::Play);
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     Choose();
-    ASSERT_EQ(rig.appState.Current(), kItemState);
+    ASSERT_EQ(rig.appState.Current(), AppStateId::Item);
     const Echowood::UI::PaneItemDesc& description = ItemContent().Description();
 
     // The strip of the bar and the arrows runs down the right edge, as wide as the arrows; the
@@ -511,10 +509,10 @@ TEST_F(EquipmentTest, AMissingPictureShowsAFramedQuestionMarkInItsPlace) {
     RemoveFile("plot/res/items/big_1.png");
     RemoveFile("plot/res/items/small_2.png");
     Hold("g_row", {"o_1", "o_2", "o_3"});
-    Reach(AppState::kPlay);
-    ASSERT_TRUE(Enter(kEquipmentState));
+    Reach(AppStateId::Play);
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     Choose();
-    ASSERT_EQ(rig.appState.Current(), kItemState);
+    ASSERT_EQ(rig.appState.Current(), AppStateId::Item);
     struct Shown {
         std::string file;
         int width;
@@ -562,10 +560,10 @@ TEST_F(EquipmentTest, AParagraphTallerThanAPageContinuesOnTheNextPage) {
     }
     rig.Write("plot/res/d_lamp_desc.txt", words);
     Hold("g_tools", {"o_lamp"});
-    Reach(AppState::kPlay);
-    ASSERT_TRUE(Enter(kEquipmentState));
+    Reach(AppStateId::Play);
+    ASSERT_TRUE(Enter(AppStateId::Equipment));
     Choose();
-    ASSERT_EQ(rig.appState.Current(), kItemState);
+    ASSERT_EQ(rig.appState.Current(), AppStateId::Item);
     const Echowood::UI::PaneItemDesc& description = ItemContent().Description();
 
     // Cut between lines: every part but the last is as many lines of 10 as the page holds.

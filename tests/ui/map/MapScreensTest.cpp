@@ -16,12 +16,11 @@
 namespace {
 
 using Echowood::AppState;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
 using Echowood::UI::MapLocalScreen;
 using Echowood::UI::MapScreen;
 using Strings = std::vector<std::string>;
-
-constexpr int kGlobalMap = 13;
-constexpr int kLocalMap = 14;
 
 // The forest's map of the play manager's small story, with more places: the clearing where the
 // story starts, a well and the path nearby, and a far place whose description is missing.
@@ -101,31 +100,29 @@ protected:
         UiTest::ScreenSpec play{"Play/title", "", {}, UiTest::kNoBack};
         play.keepsMusic = true;
         UiTest::ScreenSpec gameMenu{
-            "Game_menu_screen/title", "", {{"Universal_screen/back", AppState::kPlay}}, AppState::kPlay};
+            "Game_menu_screen/title", "", {{"Universal_screen/back", AppStateId::Play}}, AppStateId::Play};
         gameMenu.keepsMusic = true;
         rig.Start([play, gameMenu, realPlayScreen](Echowood::UI::UIManager& manager) {
-            UiTest::Screens({{13, play}, {28, gameMenu}})(manager);
+            UiTest::Screens({{ScreenId::Play, play}, {ScreenId::GameMenu, gameMenu}})(manager);
             Echowood::UI::AddMapScreens(manager);
             if (realPlayScreen) {
-                manager.AddScreen(Echowood::UI::PlayScreen::kScreenNumber,
-                                  std::make_unique<Echowood::UI::PlayScreen>(manager));
+                manager.AddScreen(ScreenId::Play, std::make_unique<Echowood::UI::PlayScreen>(manager));
             }
         });
         Echowood::Logic::PlayViews views;
         if (realPlayScreen) {
-            static_cast<Echowood::UI::PlayScreen*>(rig.ui.GetScreen(Echowood::UI::PlayScreen::kScreenNumber))
-                ->AddViews(views);
+            static_cast<Echowood::UI::PlayScreen*>(rig.ui.GetScreen(ScreenId::Play))->AddViews(views);
         }
         views.map = Echowood::UI::FindPaneMap(rig.ui);
         rig.playManager.SetViews(views);
     }
 
     void StartNewGame() {
-        if (rig.appState.Current() != AppState::kMainMenu) {
+        if (rig.appState.Current() != AppStateId::MainMenu) {
             ASSERT_TRUE(rig.EnterMainMenu());
         }
-        ASSERT_TRUE(rig.Go(AppState::kNewGame));
-        ASSERT_EQ(rig.appState.Current(), AppState::kPlay);
+        ASSERT_TRUE(rig.Go(AppStateId::NewGame));
+        ASSERT_EQ(rig.appState.Current(), AppStateId::Play);
     }
     // A key, then the fade it may start, then whatever it says.
     void Press(int key) {
@@ -139,17 +136,17 @@ protected:
 };
 
 TEST_F(MapScreensTest, BackFromTheGlobalMapReturnsToWhereTheLocalMapWasOpenedFrom) {
-    for (const int from : {AppState::kGameMenu, AppState::kPlay}) {
-        SCOPED_TRACE(from);
+    for (const AppStateId from : {AppStateId::GameMenu, AppStateId::Play}) {
+        SCOPED_TRACE(AppState::NameOf(from));
         StartNewGame();
-        if (from == AppState::kGameMenu) {
-            ASSERT_TRUE(rig.Go(AppState::kGameMenu));
+        if (from == AppStateId::GameMenu) {
+            ASSERT_TRUE(rig.Go(AppStateId::GameMenu));
         }
         rig.Settle();
         rig.heard.Clear();
 
-        ASSERT_TRUE(rig.Go(kLocalMap));
-        EXPECT_EQ(rig.ui.CurrentScreenNumber(), MapLocalScreen::kScreenNumber);
+        ASSERT_TRUE(rig.Go(AppStateId::LocalMap));
+        EXPECT_EQ(rig.ui.CurrentScreenId(), ScreenId::LocalMap);
         EXPECT_FALSE(rig.ui.GetGestures().IsEnabled());
         EXPECT_EQ(Pane().Display().MapPicture().File(), "plot/res/maps/forest.png");
         rig.Settle();
@@ -160,8 +157,8 @@ TEST_F(MapScreensTest, BackFromTheGlobalMapReturnsToWhereTheLocalMapWasOpenedFro
         rig.heard.Clear();
 
         Press(Kiln::KEY_M);
-        EXPECT_EQ(rig.appState.Current(), kGlobalMap);
-        EXPECT_EQ(rig.ui.CurrentScreenNumber(), MapScreen::kScreenNumber);
+        EXPECT_EQ(rig.appState.Current(), AppStateId::GlobalMap);
+        EXPECT_EQ(rig.ui.CurrentScreenId(), ScreenId::GlobalMap);
         EXPECT_FALSE(rig.ui.GetGestures().IsEnabled());
         EXPECT_EQ(Pane().Display().MapPicture().File(), "plot/res/maps/tarn.png");
         EXPECT_EQ(rig.heard.Of("speech"), (Strings{"Map_screen/map_global"}));
@@ -175,21 +172,21 @@ TEST_F(MapScreensTest, BackFromTheGlobalMapReturnsToWhereTheLocalMapWasOpenedFro
         EXPECT_EQ(rig.heard.Of("ui"), (Strings{"ui_sfx/ding_back"}));
 
         // So does Back from the local map, after a visit to the global map and back by the map key.
-        ASSERT_TRUE(rig.Go(kLocalMap));
+        ASSERT_TRUE(rig.Go(AppStateId::LocalMap));
         Press(Kiln::KEY_M);
         Press(Kiln::KEY_M);
-        EXPECT_EQ(rig.appState.Current(), kLocalMap);
+        EXPECT_EQ(rig.appState.Current(), AppStateId::LocalMap);
         Press(Kiln::KEY_ESCAPE);
         EXPECT_EQ(rig.appState.Current(), from);
 
-        ASSERT_TRUE(rig.Go(from == AppState::kPlay ? AppState::kGameMenu : AppState::kPlay));
-        ASSERT_TRUE(rig.Go(AppState::kMainMenu));
+        ASSERT_TRUE(rig.Go(from == AppStateId::Play ? AppStateId::GameMenu : AppStateId::Play));
+        ASSERT_TRUE(rig.Go(AppStateId::MainMenu));
     }
 }
 
 TEST_F(MapScreensTest, SelectWalksThePlacesFromWhereThePlayerIsOutward) {
     StartNewGame();
-    ASSERT_TRUE(rig.Go(kLocalMap));
+    ASSERT_TRUE(rig.Go(AppStateId::LocalMap));
     // The view is centred on the clearing, where the story starts.
     const Kiln::Rect& view = Pane().Area();
     EXPECT_DOUBLE_EQ(Pane().Display().OffsetX(), 500 - view.width / 2.0);
@@ -278,7 +275,7 @@ TEST_F(JourneyTest, ThePlayScreenShowsTheJourneyWithoutArrowsAndTheMapsStillMove
     EXPECT_FALSE(play.GetContent().ShowsMap());
 
     // The local map has its arrows and keys back, and the player is on the path now.
-    ASSERT_TRUE(rig.Go(kLocalMap));
+    ASSERT_TRUE(rig.Go(AppStateId::LocalMap));
     EXPECT_TRUE(Pane().AreArrowsShown());
     EXPECT_TRUE(Pane().IsEnabled());
     EXPECT_EQ(Pane().PlacesByDistance().front().location, Echowood::Logic::ID(u"l_path"));

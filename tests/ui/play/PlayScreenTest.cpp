@@ -14,10 +14,10 @@
 namespace {
 
 using Echowood::AppState;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
 using Echowood::UI::PlayScreen;
 using Echowood::UI::PlayScreenContent;
-
-constexpr int kGameMenuScreen = 28;
 
 bool Contains(const std::vector<std::string>& heard, const std::string& what) {
     return std::find(heard.begin(), heard.end(), what) != heard.end();
@@ -50,24 +50,24 @@ protected:
         rig.Write("res/res/xml/interactions_menu_h.xml", "<interactions_menu><h>38</h></interactions_menu>");
         UiTest::ScreenSpec gameMenu;
         gameMenu.title = "Game_menu_screen/title";
-        gameMenu.items = {{"Universal_screen/back", AppState::kPlay}};
-        gameMenu.backTarget = AppState::kPlay;
+        gameMenu.items = {{"Universal_screen/back", AppStateId::Play}};
+        gameMenu.backTarget = AppStateId::Play;
         gameMenu.keepsMusic = true;
         rig.Start([gameMenu](Echowood::UI::UIManager& manager) {
-            manager.AddScreen(kGameMenuScreen, std::make_unique<UiTest::TestScreen>(manager, gameMenu));
-            manager.AddScreen(PlayScreen::kScreenNumber, std::make_unique<PlayScreen>(manager));
+            manager.AddScreen(ScreenId::GameMenu, std::make_unique<UiTest::TestScreen>(manager, gameMenu));
+            manager.AddScreen(ScreenId::Play, std::make_unique<PlayScreen>(manager));
         });
         Echowood::Logic::PlayViews views;
         Screen().AddViews(views);
         rig.playManager.SetViews(views);
     }
 
-    PlayScreen& Screen() { return static_cast<PlayScreen&>(*rig.ui.GetScreen(PlayScreen::kScreenNumber)); }
+    PlayScreen& Screen() { return static_cast<PlayScreen&>(*rig.ui.GetScreen(ScreenId::Play)); }
     PlayScreenContent& Content() { return Screen().GetContent(); }
     // From the main menu into a new game, until the first choices are offered.
     void StartNewGame() {
         ASSERT_TRUE(rig.EnterMainMenu());
-        ASSERT_TRUE(rig.Go(AppState::kNewGame));
+        ASSERT_TRUE(rig.Go(AppStateId::NewGame));
         ASSERT_EQ(rig.ui.CurrentScreen(), &Screen());
     }
     bool WaitForChoice() {
@@ -166,9 +166,9 @@ TEST_F(PlayScreenTest, TheGameMenuPausesTheStoryAndComingBackResumesTheDialog) {
     rig.heard.Clear();
     rig.Key(Kiln::KEY_SPACE);
     EXPECT_TRUE(Screen().IsPaused());
-    EXPECT_EQ(rig.appState.Current(), AppState::kGameMenu);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::GameMenu);
     ASSERT_TRUE(rig.RunUntil([this] { return !rig.ui.IsFading(); }));
-    EXPECT_EQ(rig.ui.CurrentScreenNumber(), kGameMenuScreen);
+    EXPECT_EQ(rig.ui.CurrentScreenId(), ScreenId::GameMenu);
     rig.Run(1); // the story stands still behind the menu
     EXPECT_FALSE(rig.playManager.IsWaitingForChoice());
 
@@ -213,7 +213,7 @@ TEST_F(PlayScreenTest, RepeatReplaysTheNodeAndAScreenThatIsNotThereIsRefused) {
     rig.Key(Kiln::KEY_M);
     EXPECT_EQ(rig.heard.Of("ui"), std::vector<std::string>{"ui_sfx/ding_up"});
     EXPECT_FALSE(Screen().IsPaused());
-    EXPECT_EQ(rig.appState.Current(), AppState::kPlay);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Play);
 }
 
 TEST_F(PlayScreenTest, TheStoryAndTheChoicesStandInFromTheEdgesOverAPictureAlignedToTheTop) {

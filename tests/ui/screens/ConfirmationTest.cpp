@@ -6,9 +6,8 @@ namespace {
 
 using namespace ScreensTest;
 using Echowood::AppState;
-
-constexpr int kProfiles = 18;
-constexpr int kQuitConfirmation = 31;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
 
 class ConfirmationTest : public testing::Test {
 protected:
@@ -20,7 +19,7 @@ protected:
 TEST_F(ConfirmationTest, TheTitleAndQuestionAreSaidThenNo) {
     rig.StartInMainMenu();
     rig.heard.Clear();
-    ASSERT_TRUE(rig.Go(kQuitConfirmation));
+    ASSERT_TRUE(rig.Go(AppStateId::QuitConfirmation));
     rig.Settle();
     EXPECT_EQ(rig.Spoken(),
               (Strings{"CloseGame_screen/title", "CloseGame_screen/description", "Universal_screen/no"}));
@@ -38,29 +37,53 @@ TEST_F(ConfirmationTest, TheTitleAndQuestionAreSaidThenNo) {
 // Where each answer and Back lead, by where the question was asked from.
 struct Answer {
     const char* name;
-    int question;
-    int from;
+    AppStateId question;
+    AppStateId from;
     std::vector<int> keys;
-    int expectedState;
+    AppStateId expectedState;
 };
 
 const Answer kAnswers[] = {
     {"quit: yes",
-     kQuitConfirmation,
-     AppState::kMainMenu,
+     AppStateId::QuitConfirmation,
+     AppStateId::MainMenu,
      {Kiln::KEY_DOWN, Kiln::KEY_SELECT},
-     AppState::kQuit},
-    {"quit: no", kQuitConfirmation, AppState::kMainMenu, {Kiln::KEY_SELECT}, AppState::kMainMenu},
-    {"quit: no from the profiles", kQuitConfirmation, kProfiles, {Kiln::KEY_SELECT}, AppState::kMainMenu},
-    {"quit: Back from the profiles", kQuitConfirmation, kProfiles, {Kiln::KEY_ESCAPE}, kProfiles},
-    {"quit: Back from the main menu",
-     kQuitConfirmation,
-     AppState::kMainMenu,
+     AppStateId::Quit},
+    {"quit: no",
+     AppStateId::QuitConfirmation,
+     AppStateId::MainMenu,
+     {Kiln::KEY_SELECT},
+     AppStateId::MainMenu},
+    {"quit: no from the profiles",
+     AppStateId::QuitConfirmation,
+     AppStateId::Profiles,
+     {Kiln::KEY_SELECT},
+     AppStateId::MainMenu},
+    {"quit: Back from the profiles",
+     AppStateId::QuitConfirmation,
+     AppStateId::Profiles,
      {Kiln::KEY_ESCAPE},
-     AppState::kMainMenu},
-    {"new game: yes", 29, AppState::kMainMenu, {Kiln::KEY_DOWN, Kiln::KEY_SELECT}, AppState::kPlay},
-    {"new game: no", 29, AppState::kMainMenu, {Kiln::KEY_SELECT}, AppState::kMainMenu},
-    {"new game: Back", 29, AppState::kMainMenu, {Kiln::KEY_ESCAPE}, AppState::kMainMenu},
+     AppStateId::Profiles},
+    {"quit: Back from the main menu",
+     AppStateId::QuitConfirmation,
+     AppStateId::MainMenu,
+     {Kiln::KEY_ESCAPE},
+     AppStateId::MainMenu},
+    {"new game: yes",
+     AppStateId::NewGameConfirmation,
+     AppStateId::MainMenu,
+     {Kiln::KEY_DOWN, Kiln::KEY_SELECT},
+     AppStateId::Play},
+    {"new game: no",
+     AppStateId::NewGameConfirmation,
+     AppStateId::MainMenu,
+     {Kiln::KEY_SELECT},
+     AppStateId::MainMenu},
+    {"new game: Back",
+     AppStateId::NewGameConfirmation,
+     AppStateId::MainMenu,
+     {Kiln::KEY_ESCAPE},
+     AppStateId::MainMenu},
 };
 
 TEST_F(ConfirmationTest, AnswersAndBackLeadWhereTheQuestionSays) {
@@ -68,8 +91,8 @@ TEST_F(ConfirmationTest, AnswersAndBackLeadWhereTheQuestionSays) {
         SCOPED_TRACE(answer.name);
         ScreensRig local;
         local.StartInMainMenu();
-        if (answer.from != AppState::kMainMenu) {
-            ASSERT_TRUE(local.Go(20));
+        if (answer.from != AppStateId::MainMenu) {
+            ASSERT_TRUE(local.Go(AppStateId::Options));
             ASSERT_TRUE(local.Go(answer.from));
         }
         ASSERT_TRUE(local.Go(answer.question));
@@ -86,7 +109,7 @@ TEST_F(ConfirmationTest, ChoosingNewGameWithAnAutomaticSaveAsksFirst) {
     rig.StartInMainMenu();
     rig.Press(Kiln::KEY_DOWN); // past continue
     rig.Press(Kiln::KEY_SELECT);
-    EXPECT_EQ(rig.appState.Current(), 29);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::NewGameConfirmation);
     EXPECT_EQ(rig.Spoken(),
               (Strings{"NewGame_screen/title", "NewGame_screen/description", "Universal_screen/no"}));
 }

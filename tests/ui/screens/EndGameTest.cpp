@@ -15,9 +15,8 @@ namespace {
 
 using namespace ScreensTest;
 using Echowood::AppState;
-
-constexpr int kEndGame = 27;
-constexpr int kCredits = 28;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
 
 // Makes a label of the rig's catalogue last `milliseconds`, long enough to press a key while it
 // is being said.
@@ -37,16 +36,16 @@ struct Ending {
     const char* name;
     bool tryAgain;
     KeyAt key;
-    int expectedState;
+    AppStateId expectedState;
 };
 
 const Ending kEndings[] = {
-    {"a second try, left to pass", true, KeyAt::None, AppState::kMainMenu},
-    {"a second try, a key once its title is said", true, KeyAt::AfterTitle, AppState::kMainMenu},
-    {"a second try, a key during its title is dropped", true, KeyAt::DuringTitle, AppState::kMainMenu},
-    {"a final end, left to pass", false, KeyAt::None, kCredits},
-    {"a final end, a key once its title is said", false, KeyAt::AfterTitle, kCredits},
-    {"a final end, a key during its title is dropped", false, KeyAt::DuringTitle, kCredits},
+    {"a second try, left to pass", true, KeyAt::None, AppStateId::MainMenu},
+    {"a second try, a key once its title is said", true, KeyAt::AfterTitle, AppStateId::MainMenu},
+    {"a second try, a key during its title is dropped", true, KeyAt::DuringTitle, AppStateId::MainMenu},
+    {"a final end, left to pass", false, KeyAt::None, AppStateId::Credits},
+    {"a final end, a key once its title is said", false, KeyAt::AfterTitle, AppStateId::Credits},
+    {"a final end, a key during its title is dropped", false, KeyAt::DuringTitle, AppStateId::Credits},
 };
 
 TEST(EndGameTest, AnEndStaysToBeReadThenReturnsToTheMainMenuOrGoesOnToTheCredits) {
@@ -61,21 +60,21 @@ TEST(EndGameTest, AnEndStaysToBeReadThenReturnsToTheMainMenuOrGoesOnToTheCredits
         views.endGame = Echowood::UI::FindEndGameView(rig.ui);
         ASSERT_NE(views.endGame, nullptr);
         rig.playManager.SetViews(views);
-        ASSERT_TRUE(rig.Go(AppState::kNewGame));
+        ASSERT_TRUE(rig.Go(AppStateId::NewGame));
         rig.Settle();
         rig.playManager.EndGame("images/end.png", ending.tryAgain);
         rig.heard.Clear();
-        ASSERT_TRUE(rig.appState.SetState(kEndGame));
+        ASSERT_TRUE(rig.appState.SetState(AppStateId::EndGame));
         // Keys count once the veil has lifted, while the title is still being said.
         ASSERT_TRUE(rig.RunUntil([&] { return !rig.ui.IsFading(); }));
         // An end that offers a second try says so instead of "The end".
         ASSERT_EQ(rig.Spoken(),
                   (Strings{ending.tryAgain ? "EndGame_screen/title_try_again" : "EndGame_screen/title"}));
-        EXPECT_EQ(rig.appState.Current(), kEndGame);
+        EXPECT_EQ(rig.appState.Current(), AppStateId::EndGame);
         if (ending.key == KeyAt::DuringTitle) {
             rig.Key(Kiln::KEY_SELECT);
             rig.Step();
-            EXPECT_EQ(rig.appState.Current(), kEndGame);
+            EXPECT_EQ(rig.appState.Current(), AppStateId::EndGame);
         }
         ASSERT_TRUE(rig.Settle());
         if (ending.key == KeyAt::AfterTitle) {
@@ -85,13 +84,13 @@ TEST(EndGameTest, AnEndStaysToBeReadThenReturnsToTheMainMenuOrGoesOnToTheCredits
         } else {
             // Said, the title stays on screen a few seconds before the screen moves on.
             rig.Run(hold - 0.5);
-            EXPECT_EQ(rig.appState.Current(), kEndGame);
-            ASSERT_TRUE(rig.RunUntil([&] { return rig.appState.Current() != kEndGame; }, 1));
+            EXPECT_EQ(rig.appState.Current(), AppStateId::EndGame);
+            ASSERT_TRUE(rig.RunUntil([&] { return rig.appState.Current() != AppStateId::EndGame; }, 1));
         }
-        rig.RunUntil([&] { return rig.appState.Current() != kEndGame && !rig.ui.IsFading(); });
+        rig.RunUntil([&] { return rig.appState.Current() != AppStateId::EndGame && !rig.ui.IsFading(); });
         EXPECT_EQ(rig.appState.Current(), ending.expectedState);
         // The end keeps the story's music.
-        EXPECT_TRUE(rig.heard.Of("music").empty() || ending.expectedState == kCredits);
+        EXPECT_TRUE(rig.heard.Of("music").empty() || ending.expectedState == AppStateId::Credits);
     }
 }
 

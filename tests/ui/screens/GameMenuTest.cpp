@@ -11,14 +11,16 @@ namespace {
 
 using namespace ScreensTest;
 using Echowood::AppState;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
 
 class GameMenuTest : public testing::Test {
 protected:
     // A new game begun, and the in-game menu opened from the story.
     void OpenFromTheStory() {
         rig.StartInMainMenu();
-        ASSERT_TRUE(rig.Go(AppState::kNewGame));
-        ASSERT_TRUE(rig.Go(AppState::kGameMenu));
+        ASSERT_TRUE(rig.Go(AppStateId::NewGame));
+        ASSERT_TRUE(rig.Go(AppStateId::GameMenu));
         rig.Settle();
     }
 
@@ -27,9 +29,9 @@ protected:
 
 TEST_F(GameMenuTest, FromTheStoryItSpeaksItsTitleAndTheFirstItemOverTheStorysMusic) {
     rig.StartInMainMenu();
-    ASSERT_TRUE(rig.Go(AppState::kNewGame));
+    ASSERT_TRUE(rig.Go(AppStateId::NewGame));
     rig.heard.Clear();
-    ASSERT_TRUE(rig.Go(AppState::kGameMenu));
+    ASSERT_TRUE(rig.Go(AppStateId::GameMenu));
     rig.Settle();
     EXPECT_EQ(rig.Spoken(), (Strings{"Game_menu_screen/title", "Game_menu_screen/character"}));
     EXPECT_TRUE(rig.heard.Of("music").empty());
@@ -43,7 +45,7 @@ TEST_F(GameMenuTest, SavingStaysHereAndSaysWhetherItWorked) {
     rig.Press(Kiln::KEY_DOWN);
     rig.Press(Kiln::KEY_DOWN); // save
     rig.Press(Kiln::KEY_SELECT);
-    EXPECT_EQ(rig.appState.Current(), AppState::kGameMenu);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::GameMenu);
     EXPECT_FALSE(rig.ui.IsFading());
     // The rig has no story, so there is no place to save.
     EXPECT_EQ(rig.Spoken(), (Strings{"Game_menu_screen/save_game_failed"}));
@@ -58,7 +60,7 @@ TEST_F(GameMenuTest, ADamagedSaveFailsToLoadAndIsNoLongerOffered) {
         rig.Press(Kiln::KEY_DOWN);
     }
     rig.Press(Kiln::KEY_SELECT);
-    EXPECT_EQ(rig.appState.Current(), AppState::kGameMenu);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::GameMenu);
     EXPECT_EQ(rig.Spoken(), (Strings{"Game_menu_screen/load_game_failed"}));
     // The file was set aside: the menu follows at once, with the selection on the next item.
     EXPECT_EQ(rig.MenuLabels(),
@@ -71,21 +73,21 @@ TEST_F(GameMenuTest, ADamagedSaveFailsToLoadAndIsNoLongerOffered) {
 struct Leaving {
     const char* name;
     std::vector<int> keys;
-    int expectedState;
+    AppStateId expectedState;
     Strings expectedEffects;
 };
 
 const Leaving kLeavings[] = {
-    {"Back", {Kiln::KEY_ESCAPE}, AppState::kPlay, {"ui_sfx/ding_back"}},
-    {"the right soft key", {Kiln::KEY_RSOFT}, AppState::kPlay, {"ui_sfx/ding_back"}},
-    {"the gaming key continues", {Kiln::KEY_GAMING_A}, AppState::kPlay, {}},
+    {"Back", {Kiln::KEY_ESCAPE}, AppStateId::Play, {"ui_sfx/ding_back"}},
+    {"the right soft key", {Kiln::KEY_RSOFT}, AppStateId::Play, {"ui_sfx/ding_back"}},
+    {"the gaming key continues", {Kiln::KEY_GAMING_A}, AppStateId::Play, {}},
     {"the last item",
      {Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_SELECT},
-     AppState::kPlay,
+     AppStateId::Play,
      {"ui_sfx/ding_enter"}},
     {"the main menu item",
      {Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_SELECT},
-     AppState::kMainMenu,
+     AppStateId::MainMenu,
      {"ui_sfx/ding_enter"}},
 };
 
@@ -94,8 +96,8 @@ TEST_F(GameMenuTest, LeavingByKeys) {
         SCOPED_TRACE(leaving.name);
         ScreensRig local;
         local.StartInMainMenu();
-        ASSERT_TRUE(local.Go(AppState::kNewGame));
-        ASSERT_TRUE(local.Go(AppState::kGameMenu));
+        ASSERT_TRUE(local.Go(AppStateId::NewGame));
+        ASSERT_TRUE(local.Go(AppStateId::GameMenu));
         local.Settle();
         for (int key : leaving.keys) {
             local.Press(key);
@@ -111,9 +113,9 @@ TEST_F(GameMenuTest, ComingBackFromAnotherScreenSelectsTheItemLastChosen) {
     rig.Press(Kiln::KEY_H);
     EXPECT_EQ(rig.Spoken(), (Strings{"Help/GameMenuScreen"}));
     rig.Press(Kiln::KEY_SELECT);
-    EXPECT_EQ(rig.appState.Current(), 14);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::LocalMap);
     // No map screen in the rig: the state goes back by request.
-    ASSERT_TRUE(rig.Go(AppState::kGameMenu));
+    ASSERT_TRUE(rig.Go(AppStateId::GameMenu));
     rig.Settle();
     EXPECT_EQ(rig.Spoken().back(), "Game_menu_screen/map");
 }

@@ -10,6 +10,8 @@ namespace {
 
 using namespace ScreensTest;
 using Echowood::AppState;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
 
 class MainMenuTest : public testing::Test {
 protected:
@@ -18,10 +20,10 @@ protected:
 
 TEST_F(MainMenuTest, AFirstStartSpeaksTheTitleThenNewGameAndRefusesTheEnds) {
     rig.Start([](Echowood::UI::UIManager& manager) { Echowood::UI::AddMenuScreens(manager); });
-    ASSERT_TRUE(rig.Go(AppState::kFirstSplash));
+    ASSERT_TRUE(rig.Go(AppStateId::FirstSplash));
     rig.Settle();
     rig.heard.Clear();
-    ASSERT_TRUE(rig.Go(AppState::kMainMenu));
+    ASSERT_TRUE(rig.Go(AppStateId::MainMenu));
     rig.Settle();
     EXPECT_EQ(rig.Spoken(), (Strings{"Menu_screen/title", "Menu_screen/menu/new_game"}));
     EXPECT_EQ(rig.MenuLabels(), (Strings{"Menu_screen/menu/new_game", "Menu_screen/menu/settings",
@@ -48,7 +50,7 @@ TEST_F(MainMenuTest, AFirstStartSpeaksTheTitleThenNewGameAndRefusesTheEnds) {
     EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_down"}));
     rig.Press(Kiln::KEY_ESCAPE);
     EXPECT_TRUE(rig.heard.entries.empty());
-    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::MainMenu);
 }
 
 // What the saves and the game in progress put at the top of the menu, and where new game leads.
@@ -58,41 +60,41 @@ struct Situation {
     bool inProgress;
     bool tryAgainOffered;
     Strings expectedTop; // the items before settings
-    int newGameAction;
+    AppStateId newGameAction;
 };
 
 const Situation kSituations[] = {
-    {"nothing", {}, false, false, {"Menu_screen/menu/new_game"}, AppState::kNewGame},
+    {"nothing", {}, false, false, {"Menu_screen/menu/new_game"}, AppStateId::NewGame},
     {"a game begun, not yet saved",
      {},
      true,
      false,
      {"Menu_screen/menu/continue", "Menu_screen/menu/new_game"},
-     AppState::kNewGame},
+     AppStateId::NewGame},
     {"an automatic save",
      {"auto_save.xml"},
      false,
      false,
      {"Menu_screen/menu/continue", "Menu_screen/menu/new_game"},
-     29},
+     AppStateId::NewGameConfirmation},
     {"a saved game",
      {"save.xml"},
      false,
      false,
      {"Menu_screen/menu/new_game", "Menu_screen/menu/load_game"},
-     29},
+     AppStateId::NewGameConfirmation},
     {"an end with a second try",
      {"auto_save.xml", "try_again_save.xml"},
      true,
      true,
      {"Menu_screen/menu/try_again", "Menu_screen/menu/new_game"},
-     29},
+     AppStateId::NewGameConfirmation},
     {"an end with a second try but no try-again save",
      {"auto_save.xml"},
      true,
      true,
      {"Menu_screen/menu/new_game"},
-     29},
+     AppStateId::NewGameConfirmation},
 };
 
 TEST_F(MainMenuTest, ItemsFollowTheSavesAndTheGameInProgress) {
@@ -109,9 +111,9 @@ TEST_F(MainMenuTest, ItemsFollowTheSavesAndTheGameInProgress) {
         if (situation.tryAgainOffered) {
             local.playManager.EndGame("end.png", true);
         }
-        ASSERT_TRUE(local.Go(AppState::kFirstSplash));
+        ASSERT_TRUE(local.Go(AppStateId::FirstSplash));
         local.heard.Clear();
-        ASSERT_TRUE(local.Go(AppState::kMainMenu));
+        ASSERT_TRUE(local.Go(AppStateId::MainMenu));
         local.Settle();
         Strings top;
         for (const std::string& label : local.MenuLabels()) {
@@ -137,19 +139,19 @@ TEST_F(MainMenuTest, ReturningSelectsTheItemLastChosenUnlessTheGameWasLeft) {
     rig.StartInMainMenu();
     rig.Press(Kiln::KEY_DOWN); // settings
     rig.Press(Kiln::KEY_SELECT);
-    EXPECT_EQ(rig.appState.Current(), 20);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Options);
     rig.Press(Kiln::KEY_ESCAPE);
-    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::MainMenu);
     EXPECT_EQ(rig.Spoken(), (Strings{"Menu_screen/title", "Menu_screen/menu/settings"}));
 
     // Out of the game through the in-game menu: the first item again.
     rig.Press(Kiln::KEY_UP); // new game, which starts at once without a save
     rig.Press(Kiln::KEY_SELECT);
-    ASSERT_EQ(rig.appState.Current(), AppState::kPlay);
-    ASSERT_TRUE(rig.Go(AppState::kGameMenu));
+    ASSERT_EQ(rig.appState.Current(), AppStateId::Play);
+    ASSERT_TRUE(rig.Go(AppStateId::GameMenu));
     rig.Settle();
     rig.heard.Clear();
-    ASSERT_TRUE(rig.Go(AppState::kMainMenu));
+    ASSERT_TRUE(rig.Go(AppStateId::MainMenu));
     rig.Settle();
     EXPECT_EQ(rig.Spoken(), (Strings{"Menu_screen/title", "Menu_screen/menu/continue"}));
 }
@@ -162,7 +164,7 @@ TEST_F(MainMenuTest, ATouchOnARowChoosesIt) {
     rig.ui.OnTouchDown(credits.x + 5, credits.y + 5);
     rig.ui.OnTouchUp(credits.x + 5, credits.y + 5);
     rig.RunUntil([&] { return !rig.ui.IsFading(); });
-    EXPECT_EQ(rig.appState.Current(), 28);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Credits);
     EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_select", "ui_sfx/ding_enter"}));
 }
 
@@ -192,7 +194,7 @@ TEST(MainMenuFailedLoadTest, ADamagedSaveKeepsThePlayerInTheMainMenu) {
         local.heard.Clear();
         local.Press(Kiln::KEY_SELECT);
         local.Settle();
-        EXPECT_EQ(local.appState.Current(), AppState::kMainMenu);
+        EXPECT_EQ(local.appState.Current(), AppStateId::MainMenu);
         EXPECT_FALSE(local.ui.IsFading());
         EXPECT_EQ(local.Spoken(), (Strings{"Game_menu_screen/load_game_failed"}));
         const Strings after = local.MenuLabels();

@@ -13,18 +13,17 @@ namespace {
 
 using namespace ScreensTest;
 using Echowood::AppState;
-
-constexpr int kOptions = 20;
-constexpr int kProfiles = 18;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
 
 class ProfileScreenTest : public testing::Test {
 protected:
     void Open() {
         rig.StartInMainMenu();
-        ASSERT_TRUE(rig.Go(kOptions));
+        ASSERT_TRUE(rig.Go(AppStateId::Options));
         rig.Settle();
         rig.heard.Clear();
-        ASSERT_TRUE(rig.Go(kProfiles));
+        ASSERT_TRUE(rig.Go(AppStateId::Profiles));
         rig.Settle();
     }
 
@@ -44,7 +43,7 @@ TEST_F(ProfileScreenTest, ChoosingAProfileMakesItTheOnlyActiveOneAndReturnsToThe
     EXPECT_EQ(rig.Spoken(), (Strings{"Profile_screen/menu/profile_2"}));
     rig.Press(Kiln::KEY_DOWN);
     rig.Press(Kiln::KEY_SELECT);
-    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::MainMenu);
     // The choice is confirmed before the main menu's title, and said once only.
     EXPECT_EQ(rig.Spoken(), (Strings{"Profile_screen/chosen", "Profile_screen/menu/profile_3",
                                      "Menu_screen/title", "Menu_screen/menu/new_game"}));
@@ -63,8 +62,8 @@ TEST_F(ProfileScreenTest, ChoosingAProfileMakesItTheOnlyActiveOneAndReturnsToThe
     }
 
     // Back in the profiles the active one is selected and drawn between stars.
-    ASSERT_TRUE(rig.Go(kOptions));
-    ASSERT_TRUE(rig.Go(kProfiles));
+    ASSERT_TRUE(rig.Go(AppStateId::Options));
+    ASSERT_TRUE(rig.Go(AppStateId::Profiles));
     rig.Settle();
     EXPECT_EQ(rig.CurrentMenu().SelectedIndex(), 2);
     EXPECT_EQ(Kiln::WideToUtf8(rig.CurrentMenu().Items()[2].text), "* Profile_screen/menu/profile_3 *");
@@ -79,7 +78,7 @@ TEST_F(ProfileScreenTest, BackReturnsToTheOptionsWithoutChangingTheProfile) {
     Open();
     rig.Press(Kiln::KEY_DOWN);
     rig.Press(Kiln::KEY_ESCAPE);
-    EXPECT_EQ(rig.appState.Current(), kOptions);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Options);
     EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_back"}));
     EXPECT_EQ(rig.profiles.ActiveIndex(), 0);
 }
@@ -90,7 +89,7 @@ TEST_F(ProfileScreenTest, TheBackItemReturnsToTheOptions) {
         rig.Press(Kiln::KEY_DOWN);
     }
     rig.Press(Kiln::KEY_SELECT);
-    EXPECT_EQ(rig.appState.Current(), kOptions);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Options);
     EXPECT_EQ(rig.profiles.ActiveIndex(), 0);
 }
 
@@ -103,7 +102,7 @@ TEST_F(ProfileScreenTest, AChoiceThatCannotBeWrittenIsSaidInTheMainMenu) {
     std::ofstream(folder) << "not a folder";
     rig.Press(Kiln::KEY_DOWN);
     rig.Press(Kiln::KEY_SELECT);
-    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::MainMenu);
     EXPECT_EQ(rig.profiles.ActiveIndex(), 1);
     const Strings spoken = rig.Spoken();
     ASSERT_GE(spoken.size(), 4u);

@@ -49,7 +49,7 @@ void ScreensRig::StartInMainMenu() {
     Start([](Echowood::UI::UIManager& manager) {
         Echowood::UI::AddMenuScreens(manager);
         UiTest::ScreenSpec play{"Play_screen/title", "", {}};
-        manager.AddScreen(13, std::make_unique<UiTest::TestScreen>(manager, play));
+        manager.AddScreen(Echowood::ScreenId::Play, std::make_unique<UiTest::TestScreen>(manager, play));
     });
     EnterMainMenu();
     Settle();

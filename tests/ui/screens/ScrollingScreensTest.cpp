@@ -12,9 +12,9 @@ namespace {
 
 using namespace ScreensTest;
 using Echowood::AppState;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
 
-constexpr int kInstructions = 24;
-constexpr int kCredits = 28;
 // The content's height: the area less the logo (60) and the title (50) and, for the
 // instructions, the hotkeys bar (70).
 constexpr int kCreditsView = 1024 - 60 - 50;
@@ -48,7 +48,7 @@ protected:
     }
 
     Echowood::UI::InstructionScreen& Instructions() {
-        return dynamic_cast<Echowood::UI::InstructionScreen&>(*rig.ui.GetScreen(21));
+        return dynamic_cast<Echowood::UI::InstructionScreen&>(*rig.ui.GetScreen(ScreenId::Instructions));
     }
 
     ScreensRig rig;
@@ -102,7 +102,7 @@ TEST(ScrollSettingsTest, ALineOrVelocityBelowOnePixelGivesTheDefault) {
 TEST_F(ScrollingScreensTest, TheInstructionsScrollALinePerPressAndDingAtEitherEnd) {
     rig.StartInMainMenu();
     rig.heard.Clear();
-    ASSERT_TRUE(rig.Go(kInstructions));
+    ASSERT_TRUE(rig.Go(AppStateId::Instructions));
     ASSERT_TRUE(rig.RunUntil([this] { return !rig.player.IsSpeechQueueEmpty(); }));
     rig.Key(Kiln::KEY_DOWN);
     EXPECT_FALSE(rig.player.IsSpeechQueueEmpty()) << "a scroll cut the instructions short";
@@ -141,7 +141,7 @@ TEST_F(ScrollingScreensTest, TheInstructionsScrollALinePerPressAndDingAtEitherEn
 // Held past a short delay, a key goes on at the velocity, and stops with the ding at the end.
 TEST_F(ScrollingScreensTest, AKeyHeldOnScrollsOnUntilTheEnd) {
     rig.StartInMainMenu();
-    ASSERT_TRUE(rig.Go(kInstructions));
+    ASSERT_TRUE(rig.Go(AppStateId::Instructions));
     rig.Settle();
     rig.heard.Clear();
     rig.ui.OnKeyDown(Kiln::KEY_DOWN);
@@ -166,9 +166,9 @@ TEST_F(ScrollingScreensTest, AKeyHeldOnScrollsOnUntilTheEnd) {
 // from the bar's top to its bottom with the picture.
 TEST_F(ScrollingScreensTest, TheInstructionsShowAScrollBarBesideThePicture) {
     rig.StartInMainMenu();
-    ASSERT_TRUE(rig.Go(kInstructions));
+    ASSERT_TRUE(rig.Go(AppStateId::Instructions));
     rig.Settle();
-    const Kiln::Rect& content = rig.ui.GetScreen(21)->ContentArea();
+    const Kiln::Rect& content = rig.ui.GetScreen(ScreenId::Instructions)->ContentArea();
     const Kiln::Rect& picture = Instructions().PictureArea();
     EXPECT_EQ(picture.y, content.y);
     EXPECT_EQ(picture.width, content.width - 32);
@@ -186,8 +186,8 @@ TEST_F(ScrollingScreensTest, TheInstructionsShowAScrollBarBesideThePicture) {
 
 TEST_F(ScrollingScreensTest, ADraggedPictureLetGoKeepsMovingAndSlowsToAStop) {
     rig.StartInMainMenu();
-    ASSERT_TRUE(rig.Go(kInstructions));
-    const Kiln::Rect& view = rig.ui.GetScreen(21)->ContentArea();
+    ASSERT_TRUE(rig.Go(AppStateId::Instructions));
+    const Kiln::Rect& view = rig.ui.GetScreen(ScreenId::Instructions)->ContentArea();
     const int x = view.x + 100;
     int y = view.y + 700;
     rig.ui.OnTouchDown(x, y);
@@ -214,30 +214,30 @@ TEST_F(ScrollingScreensTest, ADraggedPictureLetGoKeepsMovingAndSlowsToAStop) {
 // select return to where the instructions were opened.
 TEST_F(ScrollingScreensTest, TheInstructionsHaveHelpAndRepeatAndReturnWhereTheyWereOpenedFrom) {
     rig.StartInMainMenu();
-    ASSERT_TRUE(rig.Go(kInstructions));
+    ASSERT_TRUE(rig.Go(AppStateId::Instructions));
     rig.Settle();
     rig.Press(Kiln::KEY_H);
     EXPECT_EQ(rig.Spoken(), (Strings{"Help/InstructionScreen"}));
     rig.Press(Kiln::KEY_R);
     EXPECT_EQ(rig.Spoken(), (Strings{"Instruction_screen/dialog"}));
     rig.Press(Kiln::KEY_SELECT);
-    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::MainMenu);
     EXPECT_TRUE(rig.Effects().empty());
 
-    ASSERT_TRUE(rig.Go(AppState::kNewGame));
-    ASSERT_TRUE(rig.Go(AppState::kGameMenu));
-    ASSERT_TRUE(rig.Go(kInstructions));
+    ASSERT_TRUE(rig.Go(AppStateId::NewGame));
+    ASSERT_TRUE(rig.Go(AppStateId::GameMenu));
+    ASSERT_TRUE(rig.Go(AppStateId::Instructions));
     rig.Settle();
     rig.Press(Kiln::KEY_ESCAPE);
-    EXPECT_EQ(rig.appState.Current(), AppState::kGameMenu);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::GameMenu);
     EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_back"}));
 }
 
 TEST_F(ScrollingScreensTest, TheCreditsRiseThroughAfterAPauseOverTheirOwnMusic) {
     rig.StartInMainMenu();
     rig.heard.Clear();
-    ASSERT_TRUE(rig.Go(kCredits));
-    auto& credits = dynamic_cast<Echowood::UI::CreditsScreen&>(*rig.ui.GetScreen(26));
+    ASSERT_TRUE(rig.Go(AppStateId::Credits));
+    auto& credits = dynamic_cast<Echowood::UI::CreditsScreen&>(*rig.ui.GetScreen(ScreenId::Credits));
     EXPECT_EQ(rig.heard.Of("music"), (Strings{"ui_music/credits_mix"}));
     rig.Run(0.3);
     EXPECT_EQ(credits.PictureTop(), kCreditsView);
@@ -245,9 +245,9 @@ TEST_F(ScrollingScreensTest, TheCreditsRiseThroughAfterAPauseOverTheirOwnMusic) 
     EXPECT_LT(credits.PictureTop(), kCreditsView - 100);
     rig.Run(2);
     EXPECT_EQ(credits.PictureTop(), -500);
-    EXPECT_EQ(rig.appState.Current(), kCredits);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Credits);
     rig.Press(Kiln::KEY_LEFT);
-    EXPECT_EQ(rig.appState.Current(), AppState::kMainMenu);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::MainMenu);
 }
 
 // Left alone, the credits are read after their title and, once the picture has gone and the pause
@@ -255,35 +255,35 @@ TEST_F(ScrollingScreensTest, TheCreditsRiseThroughAfterAPauseOverTheirOwnMusic) 
 TEST_F(ScrollingScreensTest, TheCreditsAreReadAndReturnToTheMainMenuByThemselves) {
     rig.StartInMainMenu();
     rig.heard.Clear();
-    ASSERT_TRUE(rig.Go(kCredits));
-    auto& credits = dynamic_cast<Echowood::UI::CreditsScreen&>(*rig.ui.GetScreen(26));
+    ASSERT_TRUE(rig.Go(AppStateId::Credits));
+    auto& credits = dynamic_cast<Echowood::UI::CreditsScreen&>(*rig.ui.GetScreen(ScreenId::Credits));
     ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Spoken(), (Strings{"Credits_screen/title", "Credits_screen/text"}));
     // 0.5 s of pause, (914 + 500) pixels at 1000 a second, then 1 s of pause: about 2.9 s in all.
     rig.Run(2.6);
     EXPECT_EQ(credits.PictureTop(), -500);
-    EXPECT_EQ(rig.appState.Current(), kCredits);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.appState.Current() == AppState::kMainMenu; }, 1));
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Credits);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.appState.Current() == AppStateId::MainMenu; }, 1));
 }
 
 // The help key says what the screen is and stays; any other key leaves at once.
 TEST_F(ScrollingScreensTest, OnTheCreditsHelpIsSaidAndAnyOtherKeyLeaves) {
     const struct {
         int key;
-        int expectedState;
+        AppStateId expectedState;
         const char* firstSaid; // after the key
     } kKeys[] = {
-        {Kiln::KEY_H, kCredits, "Help/CreditsScreen"},
-        {Kiln::KEY_ESCAPE, AppState::kMainMenu, "Menu_screen/title"},
-        {Kiln::KEY_SELECT, AppState::kMainMenu, "Menu_screen/title"},
-        {Kiln::KEY_DOWN, AppState::kMainMenu, "Menu_screen/title"},
+        {Kiln::KEY_H, AppStateId::Credits, "Help/CreditsScreen"},
+        {Kiln::KEY_ESCAPE, AppStateId::MainMenu, "Menu_screen/title"},
+        {Kiln::KEY_SELECT, AppStateId::MainMenu, "Menu_screen/title"},
+        {Kiln::KEY_DOWN, AppStateId::MainMenu, "Menu_screen/title"},
     };
     for (const auto& key : kKeys) {
         SCOPED_TRACE(key.key);
         ScreensRig local;
         local.Write("res/res/xml/credits.xml", "<credits><velocity>50</velocity></credits>");
         local.StartInMainMenu();
-        ASSERT_TRUE(local.Go(kCredits));
+        ASSERT_TRUE(local.Go(AppStateId::Credits));
         ASSERT_TRUE(local.Settle());
         local.Press(key.key);
         EXPECT_EQ(local.appState.Current(), key.expectedState);

@@ -12,19 +12,18 @@ namespace {
 
 using namespace ScreensTest;
 using Echowood::AppState;
+using Echowood::AppStateId;
+using Echowood::ScreenId;
 using Echowood::UI::Profiles;
-
-constexpr int kOptions = 20;
-constexpr int kVolume = 21;
 
 class VolumeScreenTest : public testing::Test {
 protected:
     void Open() {
         rig.StartInMainMenu();
-        ASSERT_TRUE(rig.Go(kOptions));
+        ASSERT_TRUE(rig.Go(AppStateId::Options));
         rig.Settle();
         rig.heard.Clear();
-        ASSERT_TRUE(rig.Go(kVolume));
+        ASSERT_TRUE(rig.Go(AppStateId::Volume));
     }
 
     ScreensRig rig;
@@ -139,8 +138,8 @@ TEST_F(VolumeScreenTest, AValueAtEitherEndIsRefused) {
         ScreensRig local;
         local.StartInMainMenu();
         local.profiles.ActiveProfile()->Level(Echowood::Sound::SoundKind::Music) = end.value;
-        ASSERT_TRUE(local.Go(kOptions));
-        ASSERT_TRUE(local.Go(kVolume));
+        ASSERT_TRUE(local.Go(AppStateId::Options));
+        ASSERT_TRUE(local.Go(AppStateId::Volume));
         local.Settle();
         local.Press(end.key);
         EXPECT_EQ(local.Effects(), (Strings{end.ding}));
@@ -154,7 +153,7 @@ TEST_F(VolumeScreenTest, LeavingWritesTheProfiles) {
     rig.Settle();
     rig.Press(Kiln::KEY_LEFT); // music 7
     rig.Press(Kiln::KEY_ESCAPE);
-    EXPECT_EQ(rig.appState.Current(), kOptions);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Options);
     EXPECT_EQ(rig.Effects(), (Strings{"ui_sfx/ding_back"}));
 
     UiTest::Machine machine;
@@ -169,14 +168,14 @@ TEST_F(VolumeScreenTest, SelectOnTheBackItemReturnsAndOnASettingDoesNothing) {
     Open();
     rig.Settle();
     rig.Press(Kiln::KEY_SELECT);
-    EXPECT_EQ(rig.appState.Current(), kVolume);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Volume);
     EXPECT_TRUE(rig.Effects().empty());
     for (int step = 0; step < 7; ++step) {
         rig.Press(Kiln::KEY_DOWN);
     }
     EXPECT_EQ(rig.Spoken(), (Strings{"Universal_screen/back"}));
     rig.Press(Kiln::KEY_SELECT);
-    EXPECT_EQ(rig.appState.Current(), kOptions);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Options);
 }
 
 // The disk refuses the profiles (here a file stands where their folder would be): the player who
@@ -189,7 +188,7 @@ TEST_F(VolumeScreenTest, AFailedWriteOnLeavingIsSaidAfterTheNextScreensTitle) {
     std::ofstream(folder) << "not a folder";
     rig.Press(Kiln::KEY_LEFT);
     rig.Press(Kiln::KEY_ESCAPE);
-    EXPECT_EQ(rig.appState.Current(), kOptions);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Options);
     const Strings spoken = rig.Spoken();
     ASSERT_GE(spoken.size(), 2u);
     EXPECT_EQ(spoken.front(), "Options_screen/title");
