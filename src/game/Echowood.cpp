@@ -178,12 +178,12 @@ void Echowood::OnResize(int width, int height) {
 void Echowood::Update(int32_t& frameTime) {
     gameTime += frameTime;
     Dirs::ReportDamagedReads();
-    switch (loadState) {
-    case 0:
+    switch (loading) {
+    case Loading::FirstFrame:
         return; // the first frame only draws
-    case 1:
+    case Loading::PictureShown:
         LateInitialize();
-        loadState = 4;
+        loading = Loading::AwaitingFirstScreen;
         appState.SetState(AppState::kFirstSplash);
         return;
     default:
@@ -192,15 +192,15 @@ void Echowood::Update(int32_t& frameTime) {
     uiManager.Update(frameTime);
     story.soundPlayer.Update(frameTime);
     story.playManager.Update(frameTime);
-    if (loadState == 4) {
+    if (loading == Loading::AwaitingFirstScreen) {
         if (uiManager.CurrentScreen()) {
-            loadState = 5;
+            loading = Loading::FirstScreenShown;
         }
-    } else if (loadState == 5) {
-        loadState = 6;
-    } else if (loadState == 6) {
+    } else if (loading == Loading::FirstScreenShown) {
+        loading = Loading::ReleasingPicture;
+    } else if (loading == Loading::ReleasingPicture) {
         loadingPicture.reset();
-        loadState = 7;
+        loading = Loading::Running;
     } else if (appState.Current() == AppState::kQuit && !quitRequested) {
         quitRequested = true;
         Quit();
@@ -208,18 +208,18 @@ void Echowood::Update(int32_t& frameTime) {
 }
 
 void Echowood::Draw(Kiln::GfxContext& context) {
-    if (loadState >= 5) {
+    if (ScreensDrawn()) {
         // The screens cover only their 768 × 1024 area: what lies around it in a larger window
         // is cleared, or the loading picture would stay there.
         context.Clear(Kiln::Color{0, 0, 0, 255});
         uiManager.Render(context);
         return;
     }
-    if (loadState == 0) {
+    if (loading == Loading::FirstFrame) {
         loadingPicture = std::make_unique<UI::UiPicture>(4, 4);
         loadingPicture->Load(kLoadingPicture);
         loadingPicture->SetArea({0, 0, GetViewWidth(), GetViewHeight()});
-        loadState = 1;
+        loading = Loading::PictureShown;
     }
     loadingPicture->Render(context);
     // The screens wait as long after every frame; the loading picture does not need more.
