@@ -111,7 +111,6 @@ void Echowood::LateInitialize() {
     // that the game has started; the first screen finds the track playing and lets it go on.
     story.soundPlayer.SetUiMusic(UI::UiSounds::kMainTheme);
     profiles.Load(*Kiln::AppGlobals::Get()->registry);
-    labels.Load();
     // A window opened at a size of its own (--width, --height) sends no resize: the screens are
     // laid out in the window as it is.
     uiManager.Resize(GetViewWidth(), GetViewHeight());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "game/ConsoleSounds.h"
-#include "game/LabelTable.h"
 #include "kiln/app/SdlApplication.h"
 #include "kiln/audio/Mixer.h"
 #include "sound/SoundTrace.h"
@@ -62,7 +61,6 @@ public:
     void Draw(Kiln::GfxContext& context) override;
 
     Loading LoadState() const { return loading; }
-    const LabelTable& Labels() const { return labels; }
 
 private:
     // The slow part of start-up, on the second frame.
@@ -86,7 +84,6 @@ private:
     Options options;
     StorySet story;
     ConsoleSounds consoleSounds{story.soundPlayer}; // heard as the developer console opens and closes
-    LabelTable labels;
     UI::Profiles profiles;
     AppState appState;
     UI::UIManager uiManager;
