@@ -215,7 +215,8 @@ void Echowood::Draw(Kiln::GfxContext& context) {
         return;
     }
     if (loading == Loading::FirstFrame) {
-        loadingPicture = std::make_unique<UI::UiPicture>(4, 4);
+        loadingPicture = std::make_unique<UI::UiPicture>(UI::UiPicture::Horizontal::Centre,
+                                                         UI::UiPicture::Vertical::Centre);
         loadingPicture->Load(kLoadingPicture);
         loadingPicture->SetArea({0, 0, GetViewWidth(), GetViewHeight()});
         loading = Loading::PictureShown;

@@ -99,7 +99,7 @@ protected:
     UIManager& manager;
     Kiln::Rect area;
     Kiln::Rect contentArea;
-    UiPicture background{4, 2};
+    UiPicture background{UiPicture::Horizontal::Centre, UiPicture::Vertical::Top};
     Kiln::NarrowString backgroundFile;
     std::unique_ptr<PaneLogo> logo;       // may be null
     std::unique_ptr<PaneTitle> title;     // may be null

@@ -84,21 +84,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureSizeTest, testing::ValuesIn(kSizes),
 
 TEST_F(PanesTest, APictureIsCroppedAroundItsAlignmentAndNeverScaled) {
     rig.Png("res/res/images/p.png", 100, 80);
+    using H = UiPicture::Horizontal;
+    using V = UiPicture::Vertical;
     struct Case {
-        int alignX, alignY;
+        H alignX;
+        V alignY;
         Kiln::Rect area;
         Kiln::Rect source;
     };
     const Case cases[] = {
-        {4, 4, {10, 20, 60, 40}, {20, 20, 60, 40}},     {4, 2, {10, 20, 60, 40}, {20, 0, 60, 40}},
-        {0, 3, {10, 20, 60, 40}, {0, 40, 60, 40}},      {1, 2, {10, 20, 60, 40}, {40, 0, 60, 40}},
-        {4, 4, {0, 0, 200, 100}, {-50, -10, 200, 100}}, {4, 4, {0, 0, 61, 41}, {19, 19, 61, 41}},
+        {H::Centre, V::Centre, {10, 20, 60, 40}, {20, 20, 60, 40}},
+        {H::Centre, V::Top, {10, 20, 60, 40}, {20, 0, 60, 40}},
+        {H::Left, V::Bottom, {10, 20, 60, 40}, {0, 40, 60, 40}},
+        {H::Right, V::Top, {10, 20, 60, 40}, {40, 0, 60, 40}},
+        {H::Centre, V::Centre, {0, 0, 200, 100}, {-50, -10, 200, 100}},
+        {H::Centre, V::Centre, {0, 0, 61, 41}, {19, 19, 61, 41}},
     };
     for (const Case& c : cases) {
         UiPicture picture(c.alignX, c.alignY);
         picture.Load(RES_ROOT + "res/images/p.png");
         picture.SetArea(c.area);
-        EXPECT_EQ(picture.Source(), c.source) << c.alignX << "," << c.alignY;
+        EXPECT_EQ(picture.Source(), c.source)
+            << static_cast<int>(c.alignX) << "," << static_cast<int>(c.alignY);
         EXPECT_EQ(picture.Width(), 100);
         EXPECT_EQ(picture.Height(), 80);
     }

@@ -5,7 +5,7 @@
 namespace Echowood::UI {
 
 PaneEndGame::PaneEndGame() {
-    picture.SetAlignment(4, 2);
+    picture.SetAlignment(UiPicture::Horizontal::Centre, UiPicture::Vertical::Top);
 }
 
 void PaneEndGame::SetEnding(const Kiln::NarrowString& pictureName, bool tryAgain) {
