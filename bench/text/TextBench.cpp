@@ -15,9 +15,10 @@
 #include "PictureFiles.h"
 #include "kiln/graphics/GfxContext.h"
 #include "kiln/graphics/GlxDevice.h"
+#include "textformat/Paragraph.h"
 #include "textformat/Registry.h"
 #include "textformat/TextFormatFile.h"
-#include "ui/TextFlow.h"
+#include "ui/MarkupLayout.h"
 #include "ui/TextLabel.h"
 #include "ui/UiFonts.h"
 
@@ -33,7 +34,7 @@
 #include <vector>
 
 using namespace Kiln;
-using Echowood::UI::TextFlow;
+using Echowood::UI::MarkupLayout;
 using Echowood::UI::TextLabel;
 using Echowood::UI::UiFonts;
 
@@ -103,15 +104,49 @@ SmartPtr<GfxContext> Picture(GlxDevice& device, int format, int width, int heigh
     return image;
 }
 
+// The story log as the play screen keeps it: paragraphs laid out once in the log's width, and a
+// page of them (as many as fit the log's height, each with its bottom margin) drawn every frame.
+struct LaidOutLog {
+    Echowood::TextFormat::Paragraphs paragraphs;
+    Echowood::TextFormat::Paragraphs firstPage;
+
+    void Add(const MarkupLayout& layout, const Kiln::WideString& text) {
+        Echowood::TextFormat::Paragraphs laid = layout.Lay(text, kLogArea.width);
+        paragraphs.insert(paragraphs.end(), laid.begin(), laid.end());
+        firstPage.clear();
+        int height = 0;
+        for (const auto& paragraph : paragraphs) {
+            height += paragraph->Height();
+            if (height > kLogArea.height && !firstPage.empty()) {
+                break;
+            }
+            firstPage.push_back(paragraph);
+        }
+    }
+    int PageCount() const {
+        int pages = paragraphs.empty() ? 0 : 1;
+        int height = 0;
+        for (const auto& paragraph : paragraphs) {
+            if (height > 0 && height + paragraph->Height() > kLogArea.height) {
+                ++pages;
+                height = 0;
+            }
+            height += paragraph->Height();
+        }
+        return pages;
+    }
+    void Render(GfxContext& context) const { MarkupLayout::Draw(firstPage, context, kLogArea.x, kLogArea.y); }
+};
+
 struct PlayLikeScreen {
     GlxDevice& device;
     SmartPtr<GfxContext> screen;
     SmartPtr<GfxContext> background, title, logPane, row, highlighted;
-    TextFlow& log;
+    const LaidOutLog& log;
     TextLabel titleLabel;
     std::vector<TextLabel> rows = std::vector<TextLabel>(5);
 
-    PlayLikeScreen(GlxDevice& graphicsDevice, TextFlow& storyLog, UiFonts& fonts)
+    PlayLikeScreen(GlxDevice& graphicsDevice, const LaidOutLog& storyLog, UiFonts& fonts)
         : device(graphicsDevice), log(storyLog) {
         screen = device.CreateContext(kScreenKind, PIXEL_RGB565, -1, -1, 0, nullptr);
         background = Picture(device, PIXEL_RGB, kWidth, kHeight, 20);
@@ -177,24 +212,22 @@ void Measure(GlxDevice& device, int frames) {
     constexpr int kLogs = 20;
     int pages = 0;
     double start = CpuSeconds();
+    const MarkupLayout layout(markup, geometry, logFonts, {226, 232, 238, 255});
     for (int i = 0; i < kLogs; ++i) {
-        TextFlow flow(markup, geometry, logFonts, {226, 232, 238, 255});
-        flow.SetArea(kLogArea);
-        flow.AddText(story);
-        pages = flow.PageCount();
+        LaidOutLog fresh;
+        fresh.Add(layout, story);
+        pages = fresh.PageCount();
     }
     const double perLog = (CpuSeconds() - start) / kLogs;
-    TextFlow log(markup, geometry, logFonts, {226, 232, 238, 255});
-    log.SetArea(kLogArea);
-    log.AddText(story);
+    LaidOutLog log;
+    log.Add(layout, story);
     const Kiln::WideString paragraph = StoryLog(40);
     start = CpuSeconds();
     constexpr int kParagraphs = 50;
     for (int i = 0; i < kParagraphs; ++i) {
-        log.AddText(paragraph);
+        log.Add(layout, paragraph);
     }
     const double perParagraph = (CpuSeconds() - start) / kParagraphs;
-    log.SetCurrentPage(0);
     std::printf("story log of 2,000 words: %.2f ms CPU to typeset into %d pages of %d x %d\n", perLog * 1000,
                 pages, kLogArea.width, kLogArea.height);
     std::printf("one paragraph of 40 words added to it: %.3f ms CPU\n", perParagraph * 1000);
@@ -224,9 +257,8 @@ void Measure(GlxDevice& device, int frames) {
     screen.Frame(true);
     const DrawStatistics& last = device.LastFrame();
     size_t glyphs = 0;
-    const Echowood::UI::TextPage& page = *log.Pages()[0];
-    for (size_t p = page.first; p <= page.last; ++p) {
-        for (const auto& line : log.Paragraphs()[p]->lines) {
+    for (const auto& shown : log.firstPage) {
+        for (const auto& line : shown->lines) {
             for (const auto& word : line->words) {
                 glyphs += word->screenText->Quads().size();
             }

@@ -118,7 +118,6 @@ void Echowood::LateInitialize() {
     // that the game has started; the first screen finds the track playing and lets it go on.
     story.soundPlayer.SetUiMusic(UI::UiSounds::kMainTheme);
     profiles.Load(*Kiln::AppGlobals::Get()->registry);
-    labels.Load();
     // A window opened at a size of its own (--width, --height) sends no resize: the screens are
     // laid out in the window as it is.
     uiManager.Resize(GetViewWidth(), GetViewHeight());
@@ -184,12 +183,12 @@ void Echowood::OnResize(int width, int height) {
 void Echowood::Update(int32_t& frameTime) {
     gameTime += frameTime;
     Dirs::ReportDamagedReads();
-    switch (loadState) {
-    case 0:
+    switch (loading) {
+    case Loading::FirstFrame:
         return; // the first frame only draws
-    case 1:
+    case Loading::PictureShown:
         LateInitialize();
-        loadState = 4;
+        loading = Loading::AwaitingFirstScreen;
         appState.SetState(AppStateId::FirstSplash);
         return;
     default:
@@ -198,15 +197,15 @@ void Echowood::Update(int32_t& frameTime) {
     uiManager.Update(frameTime);
     story.soundPlayer.Update(frameTime);
     story.playManager.Update(frameTime);
-    if (loadState == 4) {
+    if (loading == Loading::AwaitingFirstScreen) {
         if (uiManager.CurrentScreen()) {
-            loadState = 5;
+            loading = Loading::FirstScreenShown;
         }
-    } else if (loadState == 5) {
-        loadState = 6;
-    } else if (loadState == 6) {
+    } else if (loading == Loading::FirstScreenShown) {
+        loading = Loading::ReleasingPicture;
+    } else if (loading == Loading::ReleasingPicture) {
         loadingPicture.reset();
-        loadState = 7;
+        loading = Loading::Running;
     } else if (appState.Current() == AppStateId::Quit && !quitRequested) {
         quitRequested = true;
         Quit();
@@ -214,18 +213,19 @@ void Echowood::Update(int32_t& frameTime) {
 }
 
 void Echowood::Draw(Kiln::GfxContext& context) {
-    if (loadState >= 5) {
+    if (ScreensDrawn()) {
         // The screens cover only their 768 × 1024 area: what lies around it in a larger window
         // is cleared, or the loading picture would stay there.
         context.Clear(Kiln::Color{0, 0, 0, 255});
         uiManager.Render(context);
         return;
     }
-    if (loadState == 0) {
-        loadingPicture = std::make_unique<UI::UiPicture>(4, 4);
+    if (loading == Loading::FirstFrame) {
+        loadingPicture = std::make_unique<UI::UiPicture>(UI::UiPicture::Horizontal::Centre,
+                                                         UI::UiPicture::Vertical::Centre);
         loadingPicture->Load(kLoadingPicture);
         loadingPicture->SetArea({0, 0, GetViewWidth(), GetViewHeight()});
-        loadState = 1;
+        loading = Loading::PictureShown;
     }
     loadingPicture->Render(context);
     // The screens wait as long after every frame; the loading picture does not need more.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "game/ConsoleSounds.h"
-#include "game/LabelTable.h"
 #include "kiln/app/SdlApplication.h"
 #include "kiln/audio/Mixer.h"
 #include "sound/SoundTrace.h"
@@ -22,13 +21,22 @@ namespace Echowood {
 // picture while the sounds, the story and the screens load, and then hands the screen flow to the
 // interface, forwarding time and input to it.
 //
-// Start-up (loadState): the first frame only draws the loading picture (0); the next update
-// does the late initialisation and asks for the first splash (1); from then on the interface,
-// the sound player and the play manager are updated every frame, the picture gives way to the
-// screens once the first one is entered (4, 5, 6), and the application quits when the
-// application state reaches its quit state (7).
+// Start-up goes through the phases of `Loading`: the first frame only draws the loading picture;
+// the next update does the late initialisation and asks for the first splash; from then on the
+// interface, the sound player and the play manager are updated every frame, the picture gives way
+// to the screens once the first one is entered, and the application quits when the application
+// state reaches its quit state.
 class Echowood : public Kiln::SdlApplication, private UI::FlowObserver {
 public:
+    enum class Loading {
+        FirstFrame,          // nothing drawn yet: the first frame draws the loading picture
+        PictureShown,        // the next update does the late initialisation
+        AwaitingFirstScreen, // the loading picture stays until a screen is entered
+        FirstScreenShown,    // the screens are drawn; the picture is kept one update more
+        ReleasingPicture,    // the next update frees the loading picture
+        Running,             // started: the application quits when its state reaches the quit state
+    };
+
     struct Options {
         Kiln::NarrowString soundTrace; // where to append the sound trace; empty for none
         std::optional<unsigned> seed;  // draws the same story on every run; else from the clock
@@ -52,8 +60,7 @@ public:
     void Update(int32_t& frameTime) override;
     void Draw(Kiln::GfxContext& context) override;
 
-    int LoadState() const { return loadState; }
-    const LabelTable& Labels() const { return labels; }
+    Loading LoadState() const { return loading; }
 
 private:
     // The slow part of start-up, on the second frame.
@@ -63,6 +70,11 @@ private:
     // The play screen's and the end-of-game screen's views, to the play manager.
     void ConnectViews();
     void OpenSoundTrace();
+    // The screens are drawn instead of the loading picture once the first one is entered.
+    bool ScreensDrawn() const {
+        return loading == Loading::FirstScreenShown || loading == Loading::ReleasingPicture ||
+               loading == Loading::Running;
+    }
     // Seconds of game time since the start.
     double GameSeconds() const { return static_cast<double>(gameTime) / 65536.0; }
 
@@ -72,14 +84,13 @@ private:
     Options options;
     StorySet story;
     ConsoleSounds consoleSounds{story.soundPlayer}; // heard as the developer console opens and closes
-    LabelTable labels;
     UI::Profiles profiles;
     AppState appState;
     UI::UIManager uiManager;
     Kiln::SmartPtr<Kiln::Mixer> mixer;
     std::unique_ptr<Sound::SoundTrace> trace; // null without --sound-trace
     int64_t gameTime = 0;                     // 16.16 seconds of updates so far
-    int loadState = 0;
+    Loading loading = Loading::FirstFrame;
     std::unique_ptr<UI::UiPicture> loadingPicture;
     bool quitRequested = false;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kiln/core/String.h"
-#include "logic/GraphElement.h"
 #include "logic/ID.h"
 #include "logic/Map.h"
+#include "logic/SceneNode.h"
 
 #include <map>
 

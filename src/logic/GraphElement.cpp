@@ -1,4 +1,4 @@
-#include "logic/GraphElement.h"
+#include "logic/SceneNode.h"
 
 #include "Dirs.h"
 #include "Log.h"

@@ -49,20 +49,20 @@ InteractionNode* PlayManager::CurrentInteractionNode() const {
 
 void PlayManager::Tick() {
     // The story takes no step past its end; the ending's own dialog still plays out.
-    if (gameEnded) {
+    if (ending != Ending::None) {
         return;
     }
     switch (state) {
-    case EnterNode:
+    case State::EnterNode:
         EnterInteractionNode();
         break;
-    case NodeDone:
+    case State::NodeDone:
         ShowInteractions();
         break;
-    case Chosen:
+    case State::Chosen:
         EnterInteraction();
         break;
-    case InteractionDialog:
+    case State::InteractionDialog:
         if (animating) {
             const double progress = duration > 0 ? std::min(1.0, elapsed / duration) : 1.0;
             views.map->SetPathProgress(static_cast<float>(progress));
@@ -75,29 +75,29 @@ void PlayManager::Tick() {
 
 void PlayManager::ChooseInteraction(int index) {
     views.menu->Hide();
-    if (state == WaitingForChoice && index >= 0 && index < static_cast<int>(offered.size())) {
-        state = Chosen;
+    if (state == State::WaitingForChoice && index >= 0 && index < static_cast<int>(offered.size())) {
+        state = State::Chosen;
         selected = offered[index];
     }
 }
 
 void PlayManager::InterruptDialog() {
-    if (state == NodeDialog) {
-        state = NodeInterrupted;
-    } else if (state == InteractionDialog) {
-        state = InteractionInterrupted;
+    if (state == State::NodeDialog) {
+        state = State::NodeInterrupted;
+    } else if (state == State::InteractionDialog) {
+        state = State::InteractionInterrupted;
     }
 }
 
 void PlayManager::ResumeDialog() {
     int durationMs = 0;
-    if (state == NodeInterrupted) {
-        state = NodeDialog;
+    if (state == State::NodeInterrupted) {
+        state = State::NodeDialog;
         if (!Queue(nodeDialog, durationMs, static_cast<int>(elapsed), effects)) {
             OnSpeechFinished();
         }
-    } else if (state == InteractionInterrupted) {
-        state = InteractionDialog;
+    } else if (state == State::InteractionInterrupted) {
+        state = State::InteractionDialog;
         if (!Queue(interactionDialog, durationMs, static_cast<int>(elapsed), effects)) {
             OnSpeechFinished();
         }
@@ -109,7 +109,7 @@ void PlayManager::ResumeSounds() {
 }
 
 void PlayManager::ResumeAfterRequest() {
-    if (state == WaitingForChoice) {
+    if (state == State::WaitingForChoice) {
         ShowInteractions();
     }
 }
@@ -126,7 +126,7 @@ void PlayManager::Repeat() {
     views.menu->Hide();
     // Read after the stop, which may already have moved the story on.
     savedState = state;
-    state = Repeating;
+    state = State::Repeating;
     bool queued = false;
     for (const HistoryEntry& entry : history) {
         int durationMs = 0;
@@ -144,19 +144,19 @@ void PlayManager::OnSpeechStarted(bool isDialog) {
 
 bool PlayManager::OnSpeechFinished() {
     switch (state) {
-    case NodeDialog:
-        state = NodeDone;
+    case State::NodeDialog:
+        state = State::NodeDone;
         ShowPendingEnd();
         return true;
-    case Repeating:
+    case State::Repeating:
         state = savedState;
-        if (state == WaitingForChoice) {
+        if (state == State::WaitingForChoice) {
             views.menu->Show();
             views.menu->SpeakSelected();
         }
         return true;
-    case InteractionDialog:
-        state = EnterNode;
+    case State::InteractionDialog:
+        state = State::EnterNode;
         ShowPendingEnd();
         return true;
     default:
@@ -171,27 +171,26 @@ void PlayManager::RunStepScript(const Kiln::NarrowString& path) {
 }
 
 void PlayManager::ShowPendingEnd() {
-    if (endPending) {
-        endPending = false;
+    if (ending == Ending::AwaitsDialog) {
+        ending = Ending::Reached;
         ag.ShowEndOfGame();
     }
 }
 
 void PlayManager::Update(int32_t dt) {
-    if ((state == NodeDialog || state == InteractionDialog) && speechCounting) {
+    if ((state == State::NodeDialog || state == State::InteractionDialog) && speechCounting) {
         const float seconds = static_cast<float>(dt) / 65536.0f;
         elapsed += static_cast<double>(seconds) * 1000.0;
     }
 }
 
 void PlayManager::ResetGame() {
-    state = EnterNode;
+    state = State::EnterNode;
     silentSteps = 0;
     nodeChanged = true;
     gameInProgress = true;
     tryAgainOffered = false;
-    gameEnded = false;
-    endPending = false;
+    ending = Ending::None;
 }
 
 void PlayManager::NewGame() {
@@ -206,10 +205,10 @@ void PlayManager::NewGame() {
 }
 
 bool PlayManager::ContinueGame() {
-    if (gameInProgress && !gameEnded) {
+    if (gameInProgress && ending == Ending::None) {
         return true;
     }
-    const char* fileName = gameEnded ? SavedGames::kTryAgainSave : SavedGames::kAutoSave;
+    const char* fileName = ending != Ending::None ? SavedGames::kTryAgainSave : SavedGames::kAutoSave;
     if (!savedGames.Exists(fileName)) {
         return false;
     }
@@ -276,9 +275,8 @@ bool PlayManager::SaveGame() {
 bool PlayManager::EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) {
     views.endGame->SetEnding(pictureName, tryAgain);
     tryAgainOffered = tryAgain;
-    gameEnded = true;
-    endPending = runningStepScript;
-    return !endPending;
+    ending = runningStepScript ? Ending::AwaitsDialog : Ending::Reached;
+    return ending == Ending::Reached;
 }
 
 void PlayManager::ShowGlobalMap() {
@@ -371,7 +369,7 @@ void PlayManager::EnterInteractionNode() {
         views.title->SetText(title);
     }
 
-    state = NodeDialog;
+    state = State::NodeDialog;
     if (nodeDialog.IsValid()) {
         silentSteps = 0;
         history.emplace_back(nodeDialog, effects);
@@ -487,7 +485,7 @@ void PlayManager::ShowInteractions() {
     historyStale = true;
     views.menu->Refresh();
     views.menu->SpeakSelected();
-    state = WaitingForChoice;
+    state = State::WaitingForChoice;
     views.menu->Show();
     views.playScreen->ShowInteractionsPane();
 }
@@ -517,7 +515,7 @@ bool PlayManager::CheckEmptyInteraction() {
             return false;
         }
         selected = offered[0];
-        state = Chosen;
+        state = State::Chosen;
         return true;
     }
     if (empty == 0 && full > 0) {
@@ -558,7 +556,7 @@ void PlayManager::EnterInteraction() {
 
     nodeChanged = FinishInteraction();
 
-    state = InteractionDialog;
+    state = State::InteractionDialog;
     if (interaction && interactionDialog.IsValid()) {
         silentSteps = 0;
         history.emplace_back(interactionDialog, effects);

@@ -36,16 +36,24 @@ class SceneNode;
 class PlayManager : public SpeechListener, public GameEndListener {
 public:
     // The states of the story machine.
-    enum State : int {
-        EnterNode = 0,              // the current interaction node is entered on the next tick
-        NodeDialog = 1,             // the node's dialog is playing
-        NodeInterrupted = 2,        // the node's dialog was interrupted by the in-game menu
-        NodeDone = 3,               // the interactions are offered on the next tick
-        WaitingForChoice = 4,       // the interactions menu is shown
-        Repeating = 5,              // the history is being repeated
-        Chosen = 6,                 // an interaction was chosen; it plays on the next tick
-        InteractionDialog = 7,      // the interaction's dialog is playing
-        InteractionInterrupted = 8, // the interaction's dialog was interrupted by the in-game menu
+    enum class State {
+        EnterNode,              // the current interaction node is entered on the next tick
+        NodeDialog,             // the node's dialog is playing
+        NodeInterrupted,        // the node's dialog was interrupted by the in-game menu
+        NodeDone,               // the interactions are offered on the next tick
+        WaitingForChoice,       // the interactions menu is shown
+        Repeating,              // the history is being repeated
+        Chosen,                 // an interaction was chosen; it plays on the next tick
+        InteractionDialog,      // the interaction's dialog is playing
+        InteractionInterrupted, // the interaction's dialog was interrupted by the in-game menu
+    };
+
+    // How far the game has come to its end. The story machine above goes on while an ending's
+    // dialog plays out, so this is a second state beside it rather than more of its states.
+    enum class Ending {
+        None,         // the story goes on
+        AwaitsDialog, // a step's script ended the game; the end screen waits for the step's dialog
+        Reached,      // the game is over: the story takes no further step
     };
 
     // `random` draws the weighted dialogs and the weighted interaction of each menu.
@@ -60,7 +68,7 @@ public:
 
     // Driven by the play screen.
     void Tick();
-    bool IsWaitingForChoice() const { return state == WaitingForChoice; }
+    bool IsWaitingForChoice() const { return state == State::WaitingForChoice; }
     // Hides the menu; while waiting for a choice, a non-negative index chooses that offered
     // interaction.
     void ChooseInteraction(int index);
@@ -98,7 +106,7 @@ public:
     bool EndGame(const Kiln::NarrowString& pictureName, bool tryAgain) override;
     bool IsGameInProgress() const { return gameInProgress; }
     bool IsTryAgainOffered() const { return tryAgainOffered; }
-    bool IsGameEnded() const { return gameEnded; }
+    bool IsGameEnded() const { return ending != Ending::None; }
     void SetGameInProgress(bool inProgress) { gameInProgress = inProgress; }
 
     // The map screens: the global map with the current scene marked, or the current scene's map
@@ -106,7 +114,7 @@ public:
     void ShowGlobalMap();
     void ShowLocalMap();
 
-    int GetState() const { return state; }
+    State GetState() const { return state; }
     // The interactions of the current menu, in menu order.
     const std::vector<ID>& Offered() const { return offered; }
 
@@ -161,8 +169,9 @@ private:
     // frame this is a few seconds.
     static constexpr int kMaxSilentSteps = 256;
 
-    int state = EnterNode;
-    int savedState = EnterNode; // where Repeat returns to
+    State state = State::EnterNode;
+    State savedState = State::EnterNode; // where Repeat returns to
+    Ending ending = Ending::None;
 
     StorySound& soundPlayer;
     Graph& graph;
@@ -183,11 +192,11 @@ private:
     ID interactionDialog;                            // the dialog last played for an interaction
     const Logic::TimedEffectList* effects = nullptr; // of the current dialog
     bool nodeChanged = false;                        // the log is cleared on the next node entry
+    // There is a game to go back to. A profile change clears it without touching how the last
+    // game ended (`ending`, `tryAgainOffered`), which the main menu and Continue still read.
     bool gameInProgress = false;
-    bool tryAgainOffered = false;
-    bool gameEnded = false;
+    bool tryAgainOffered = false;   // of the ending reached: the menus offer to try again
     bool runningStepScript = false; // a node's or an interaction's action script runs
-    bool endPending = false;        // the end screen waits for the ending's dialog
     bool speechCounting = false;    // the entry being spoken is a dialog
     int silentSteps = 0;            // automatic steps in a row without a word or a choice
 };

@@ -47,7 +47,7 @@ public:
     bool IsFillEnabled() const { return fillEnabled; }
 
 protected:
-    UiPicture picture{4, 4};
+    UiPicture picture{UiPicture::Horizontal::Centre, UiPicture::Vertical::Centre};
     Kiln::Color fillColour;
     Kiln::Rect area;
     bool fillEnabled = false; // `area` is filled with `fillColour` before the picture is drawn

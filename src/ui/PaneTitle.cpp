@@ -15,12 +15,12 @@ constexpr int kTextInset = 6; // pixels between the bar's edge and left or right
 } // namespace
 
 PaneTitle::PaneTitle(const Kiln::NarrowString& barPicture, const Kiln::WideString& titleText,
-                     const Kiln::Color& colour, int textAlignment, FontInfo* titleFont)
+                     const Kiln::Color& colour, Kiln::Text::Alignment textAlignment, FontInfo* titleFont)
     : picturePath(barPicture), text(titleText), textColour(colour), alignment(textAlignment),
       font(titleFont) {}
 
 PaneTitle::PaneTitle(const Kiln::NarrowString& barPicture, const Sound::UiSound* entry,
-                     const Kiln::Color& colour, int textAlignment, FontInfo* titleFont)
+                     const Kiln::Color& colour, Kiln::Text::Alignment textAlignment, FontInfo* titleFont)
     : PaneTitle(barPicture, entry ? entry->name : Kiln::WideString(UiSounds::kWrongDialogId), colour,
                 textAlignment, titleFont) {}
 
@@ -30,9 +30,7 @@ void PaneTitle::Initialize() {
     lineHeight = font && font->LoadFont() ? font->font->GetLineHeight() : 0;
     label.SetFont(font);
     label.SetColour(textColour);
-    label.SetAlignment(alignment == 0   ? TextLabel::Left
-                       : alignment == 1 ? TextLabel::Centred
-                                        : TextLabel::Right);
+    label.SetAlignment(alignment);
     label.SetText(text);
     PlaceLabel();
 }
@@ -56,9 +54,9 @@ void PaneTitle::PlaceLabel() {
     const int boxWidth = picture.Width();
     const int top = std::max(area.y, area.y + area.height / 2 - lineHeight / 2);
     int x = area.x + area.width - boxWidth - kTextInset;
-    if (alignment == 0) {
+    if (alignment == Kiln::Text::Alignment::Left) {
         x = area.x + kTextInset;
-    } else if (alignment == 1) {
+    } else if (alignment == Kiln::Text::Alignment::Centre) {
         x = area.x + (area.width - boxWidth) / 2;
     }
     label.SetArea({x, top, boxWidth, area.height});

@@ -13,16 +13,16 @@ namespace Echowood::UI {
 struct FontInfo;
 
 // The title bar below the logo: its picture with one line of text on it, placed 6 pixels in from
-// the left (alignment 0), centred (1), or 6 pixels in from the right (any other value).
+// the left, centred, or 6 pixels in from the right, by its alignment.
 class PaneTitle : public Pane {
 public:
     // `font` is one of the interface's fonts (which outlive the pane); without one the title
     // draws no text.
     PaneTitle(const Kiln::NarrowString& picturePath, const Kiln::WideString& text,
-              const Kiln::Color& textColour, int alignment, FontInfo* font = nullptr);
+              const Kiln::Color& textColour, Kiln::Text::Alignment alignment, FontInfo* font = nullptr);
     // The text is the catalogue entry's display text, or "<Wrong dialog ID>" when it is missing.
     PaneTitle(const Kiln::NarrowString& picturePath, const Sound::UiSound* entry,
-              const Kiln::Color& textColour, int alignment, FontInfo* font = nullptr);
+              const Kiln::Color& textColour, Kiln::Text::Alignment alignment, FontInfo* font = nullptr);
 
     // Loads the picture, takes its height and places the text.
     virtual void Initialize();
@@ -40,7 +40,7 @@ private:
     Kiln::NarrowString picturePath;
     Kiln::WideString text;
     Kiln::Color textColour;
-    int alignment;
+    Kiln::Text::Alignment alignment;
     FontInfo* font;
     // The font's line height; 0 without a font, which puts the text's top at the bar's middle.
     int lineHeight = 0;

@@ -13,7 +13,7 @@ namespace Echowood::UI {
 SplashScreen::SplashScreen(UIManager& owner, int index, float seconds, AppStateId next, bool speaks)
     : UniversalScreen(owner), time(seconds), nextState(next), speaksTitle(speaks) {
     SetBackground(RES_ROOT + "res/images/backgrounds/splash_" + std::to_string(index) + ".png");
-    background.SetAlignment(4, 4);
+    background.SetAlignment(UiPicture::Horizontal::Centre, UiPicture::Vertical::Centre);
     music = UiSounds::kMainTheme;
 }
 

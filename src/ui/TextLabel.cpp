@@ -35,7 +35,7 @@ void TextLabel::SetColour(const Kiln::Color& newColour) {
     }
 }
 
-void TextLabel::SetAlignment(int newAlignment) {
+void TextLabel::SetAlignment(Kiln::Text::Alignment newAlignment) {
     if (alignment != newAlignment) {
         alignment = newAlignment;
         Touch();
@@ -56,17 +56,6 @@ void TextLabel::SetVerticalCentring(bool centred) {
     }
 }
 
-int TextLabel::TextFormatAlignment() const {
-    switch (alignment) {
-    case Centred:
-        return Kiln::Text::Format::ALIGN_CENTRE;
-    case Right:
-        return Kiln::Text::Format::ALIGN_RIGHT;
-    default:
-        return Kiln::Text::Format::ALIGN_LEFT;
-    }
-}
-
 void TextLabel::Layout() {
     dirty = false;
     screenText.Reset();
@@ -78,7 +67,7 @@ void TextLabel::Layout() {
     format.SetFontSet(fonts);
     format.SetFontName(font->name);
     format.SetColour(colour);
-    format.SetAlignment(TextFormatAlignment());
+    format.SetAlignment(alignment);
     const int lineHeight = font->font->GetLineHeight();
     top = verticalCentring ? std::max(0, (area.height - lineHeight) / 2) : 0;
     // A centred line is not cut by the area's height; a block stops at its bottom.

@@ -3,6 +3,7 @@
 #include "kiln/core/SmartPtr.h"
 #include "kiln/core/String.h"
 #include "kiln/graphics/Geometry.h"
+#include "kiln/text/Format.h"
 #include "kiln/text/ScreenText.h"
 
 namespace Kiln {
@@ -20,21 +21,19 @@ struct FontInfo;
 // and the label draws nothing until something changes.
 class TextLabel {
 public:
-    enum Alignment : int { Left = 0, Centred = 1, Right = 2 };
-
     // The interface font to draw with (one of the UI manager's, which outlive the label); null
     // draws nothing.
     void SetFont(FontInfo* newFont);
     void SetText(const Kiln::WideString& newText);
     void SetColour(const Kiln::Color& newColour);
-    void SetAlignment(int newAlignment);
+    void SetAlignment(Kiln::Text::Alignment newAlignment);
     void SetArea(const Kiln::Rect& newArea);
     // A single line set in the middle of the area's height instead of at its top.
     void SetVerticalCentring(bool centred);
 
     const Kiln::WideString& Text() const { return text; }
     const Kiln::Color& Colour() const { return colour; }
-    int Alignment() const { return alignment; }
+    Kiln::Text::Alignment Alignment() const { return alignment; }
     const Kiln::Rect& Area() const { return area; }
     bool IsDirty() const { return dirty; }
     // The laid-out text's width and height; -1 until typeset, and when the font is missing.
@@ -42,10 +41,6 @@ public:
     int Height() const { return height; }
     // The laid-out text drawn by Render; null until typeset or without a font.
     const Kiln::ScreenText* Typeset() const { return screenText.Get(); }
-
-    // The text format's code for this label's alignment: the format counts 0 left, 1 right,
-    // 2 centred, so the label's 1 and 2 trade places.
-    int TextFormatAlignment() const;
 
     void Render(Kiln::GfxContext& context);
 
@@ -57,7 +52,7 @@ private:
     Kiln::SmartPtr<Kiln::ScreenText> screenText;
     Kiln::WideString text;
     Kiln::Color colour{255, 255, 255, 255};
-    int alignment = Left;
+    Kiln::Text::Alignment alignment = Kiln::Text::Alignment::Left;
     Kiln::Rect area;
     bool verticalCentring = false;
     int top = 0; // where the text starts below the area's top

@@ -52,7 +52,7 @@ void UiPicture::SetArea(const Kiln::Rect& newArea) {
     UpdateSource();
 }
 
-void UiPicture::SetAlignment(int newAlignX, int newAlignY) {
+void UiPicture::SetAlignment(Horizontal newAlignX, Vertical newAlignY) {
     alignX = newAlignX;
     alignY = newAlignY;
     UpdateSource();
@@ -66,8 +66,8 @@ void UiPicture::UpdateSource() {
     }
     const int spareX = imageWidth - area.width;
     const int spareY = imageHeight - area.height;
-    source.x = alignX == 0 ? 0 : alignX == 1 ? spareX : spareX / 2;
-    source.y = alignY == 2 ? 0 : alignY == 3 ? spareY : spareY / 2;
+    source.x = alignX == Horizontal::Left ? 0 : alignX == Horizontal::Right ? spareX : spareX / 2;
+    source.y = alignY == Vertical::Top ? 0 : alignY == Vertical::Bottom ? spareY : spareY / 2;
 }
 
 void UiPicture::Render(Kiln::GfxContext& context) const {

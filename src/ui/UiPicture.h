@@ -14,8 +14,7 @@ namespace Echowood::UI {
 // A picture placed in an area of the screen: never scaled, but cropped to the area around its
 // alignment point. Every pane has one, every screen one for its background.
 //
-// Alignment codes: horizontally 0 left, 1 right, anything else centred; vertically 2 top, 3
-// bottom, anything else centred. Panes use (4, 4), screen backgrounds (4, 2).
+// Panes centre their picture both ways; screen backgrounds centre it across and keep its top.
 //
 // Images come from the asset dictionary (held for the rest of the run). Loading reads only the
 // size the file declares (ReadPictureSize), which is all layout needs; the image is decoded the
@@ -25,8 +24,12 @@ namespace Echowood::UI {
 // nothing.
 class UiPicture {
 public:
+    // Which part of a picture larger than its area is shown.
+    enum class Horizontal { Left, Centre, Right };
+    enum class Vertical { Top, Centre, Bottom };
+
     UiPicture() = default;
-    UiPicture(int horizontal, int vertical) : alignX(horizontal), alignY(vertical) {}
+    UiPicture(Horizontal horizontal, Vertical vertical) : alignX(horizontal), alignY(vertical) {}
 
     // `file` is a virtual path (RES_ROOT + "res/images/..."). A missing file is reported by
     // Dirs::CheckFile and leaves the picture without image.
@@ -37,7 +40,7 @@ public:
     void ClearOverlay();
 
     void SetArea(const Kiln::Rect& newArea);
-    void SetAlignment(int newAlignX, int newAlignY);
+    void SetAlignment(Horizontal newAlignX, Vertical newAlignY);
 
     // Draws the image at the area's corner through `source`, then the overlay the same way;
     // where the image is smaller than the area, only the image is drawn. The first call decodes
@@ -74,8 +77,8 @@ private:
     bool hasOverlay = false;
     Kiln::NarrowString file;        // the name last loaded
     Kiln::NarrowString overlayFile; // drawn over the image with the same source
-    int alignX = 4;
-    int alignY = 4;
+    Horizontal alignX = Horizontal::Centre;
+    Vertical alignY = Vertical::Centre;
 };
 
 } // namespace Echowood::UI

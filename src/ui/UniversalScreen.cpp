@@ -20,7 +20,7 @@ void UniversalScreen::SetLogo(const Kiln::NarrowString& pictureFile) {
 }
 
 void UniversalScreen::SetTitle(const Kiln::NarrowString& pictureFile, const Kiln::Color& textColour,
-                               int alignment) {
+                               Kiln::Text::Alignment alignment) {
     // The bar inside the game (title_b) takes the in-game title font.
     const UiFonts::FontRole font =
         pictureFile.find("title_b") != Kiln::NarrowString::npos ? UiFonts::TITLE_B : UiFonts::TITLE_A;

@@ -88,7 +88,8 @@ protected:
     // The bars, made by the screen's constructor. The title shows the catalogue text of
     // `titleLabel`, which must be set first.
     void SetLogo(const Kiln::NarrowString& pictureFile);
-    void SetTitle(const Kiln::NarrowString& pictureFile, const Kiln::Color& textColour, int alignment);
+    void SetTitle(const Kiln::NarrowString& pictureFile, const Kiln::Color& textColour,
+                  Kiln::Text::Alignment alignment);
     void SetHotkeys(const Kiln::NarrowString& pictureFile, int left, int centre, int right);
     // Screen backgrounds are centred horizontally and aligned to the top.
     void SetBackground(const Kiln::NarrowString& pictureFile) { backgroundFile = pictureFile; }
@@ -96,7 +97,7 @@ protected:
     UIManager& manager;
     Kiln::Rect area;
     Kiln::Rect contentArea;
-    UiPicture background{4, 2};
+    UiPicture background{UiPicture::Horizontal::Centre, UiPicture::Vertical::Top};
     Kiln::NarrowString backgroundFile;
     std::unique_ptr<PaneLogo> logo;       // may be null
     std::unique_ptr<PaneTitle> title;     // may be null

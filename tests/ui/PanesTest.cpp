@@ -84,21 +84,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureSizeTest, testing::ValuesIn(kSizes),
 
 TEST_F(PanesTest, APictureIsCroppedAroundItsAlignmentAndNeverScaled) {
     rig.Png("res/res/images/p.png", 100, 80);
+    using H = UiPicture::Horizontal;
+    using V = UiPicture::Vertical;
     struct Case {
-        int alignX, alignY;
+        H alignX;
+        V alignY;
         Kiln::Rect area;
         Kiln::Rect source;
     };
     const Case cases[] = {
-        {4, 4, {10, 20, 60, 40}, {20, 20, 60, 40}},     {4, 2, {10, 20, 60, 40}, {20, 0, 60, 40}},
-        {0, 3, {10, 20, 60, 40}, {0, 40, 60, 40}},      {1, 2, {10, 20, 60, 40}, {40, 0, 60, 40}},
-        {4, 4, {0, 0, 200, 100}, {-50, -10, 200, 100}}, {4, 4, {0, 0, 61, 41}, {19, 19, 61, 41}},
+        {H::Centre, V::Centre, {10, 20, 60, 40}, {20, 20, 60, 40}},
+        {H::Centre, V::Top, {10, 20, 60, 40}, {20, 0, 60, 40}},
+        {H::Left, V::Bottom, {10, 20, 60, 40}, {0, 40, 60, 40}},
+        {H::Right, V::Top, {10, 20, 60, 40}, {40, 0, 60, 40}},
+        {H::Centre, V::Centre, {0, 0, 200, 100}, {-50, -10, 200, 100}},
+        {H::Centre, V::Centre, {0, 0, 61, 41}, {19, 19, 61, 41}},
     };
     for (const Case& c : cases) {
         UiPicture picture(c.alignX, c.alignY);
         picture.Load(RES_ROOT + "res/images/p.png");
         picture.SetArea(c.area);
-        EXPECT_EQ(picture.Source(), c.source) << c.alignX << "," << c.alignY;
+        EXPECT_EQ(picture.Source(), c.source)
+            << static_cast<int>(c.alignX) << "," << static_cast<int>(c.alignY);
         EXPECT_EQ(picture.Width(), 100);
         EXPECT_EQ(picture.Height(), 80);
     }
@@ -111,13 +118,13 @@ TEST_F(PanesTest, APictureIsCroppedAroundItsAlignmentAndNeverScaled) {
     EXPECT_EQ(rig.log.Count("FILE ERROR File does not exist: (res/res/images/none.png)"), 1);
 }
 
-TEST(TextLabelTest, AlignmentsAreTranslatedForTheTextFormatAndChangesForgetTheSize) {
+TEST(TextLabelTest, AlignmentsAreKeptAndChangesForgetTheSize) {
     TextLabel label;
-    const std::pair<int, int> kCodes[] = {
-        {TextLabel::Left, 0}, {TextLabel::Centred, 2}, {TextLabel::Right, 1}};
-    for (const auto& [alignment, code] : kCodes) {
+    EXPECT_EQ(label.Alignment(), Kiln::Text::Alignment::Left);
+    for (const Kiln::Text::Alignment alignment :
+         {Kiln::Text::Alignment::Centre, Kiln::Text::Alignment::Right, Kiln::Text::Alignment::Left}) {
         label.SetAlignment(alignment);
-        EXPECT_EQ(label.TextFormatAlignment(), code);
+        EXPECT_EQ(label.Alignment(), alignment);
     }
     label.SetText(u"Main menu");
     EXPECT_TRUE(label.IsDirty());
@@ -131,11 +138,13 @@ TEST_F(PanesTest, TheTitleShowsItsLabelsTextOrSaysItIsMissing) {
     rig.Png("res/res/images/title.png", 700, 50);
     const Kiln::NarrowString bar = RES_ROOT + "res/images/title.png";
 
-    PaneTitle missing(bar, rig.catalogue.FindUiLabel(Echowood::Logic::ID(u"Nothing/title")), {}, 0);
+    PaneTitle missing(bar, rig.catalogue.FindUiLabel(Echowood::Logic::ID(u"Nothing/title")), {},
+                      Kiln::Text::Alignment::Left);
     EXPECT_EQ(missing.Text(), u"<Wrong dialog ID>");
 
-    const std::pair<int, int> kPlaces[] = {
-        {0, 10 + 6}, {1, 10 + 34}, {2, 10 + 768 - 700 - 6}, {7, 10 + 768 - 700 - 6}};
+    using Kiln::Text::Alignment;
+    const std::pair<Alignment, int> kPlaces[] = {
+        {Alignment::Left, 10 + 6}, {Alignment::Centre, 10 + 34}, {Alignment::Right, 10 + 768 - 700 - 6}};
     for (const auto& [alignment, x] : kPlaces) {
         PaneTitle title(bar, rig.catalogue.FindUiLabel(Echowood::Logic::ID(u"Options/title")), {1, 2, 3, 255},
                         alignment);
@@ -143,7 +152,7 @@ TEST_F(PanesTest, TheTitleShowsItsLabelsTextOrSaysItIsMissing) {
         title.SetArea({10, 100, 768, 900});
         EXPECT_EQ(title.Text(), u"Settings");
         EXPECT_EQ(title.Area(), (Kiln::Rect{10, 100, 768, 50}));
-        EXPECT_EQ(title.Label().Area(), (Kiln::Rect{x, 125, 700, 50})) << alignment;
+        EXPECT_EQ(title.Label().Area(), (Kiln::Rect{x, 125, 700, 50})) << static_cast<int>(alignment);
         EXPECT_EQ(title.Label().Colour(), (Kiln::Color{1, 2, 3, 255}));
     }
 }

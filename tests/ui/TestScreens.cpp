@@ -77,7 +77,8 @@ TestScreen::TestScreen(Echowood::UI::UIManager& ui, ScreenSpec screenSpec)
     keepsMusic = spec.keepsMusic;
     if (spec.bars) {
         SetLogo(Echowood::RES_ROOT + "res/images/backgrounds/logo.png");
-        SetTitle(Echowood::RES_ROOT + "res/images/backgrounds/title.png", {255, 255, 255, 255}, 1);
+        SetTitle(Echowood::RES_ROOT + "res/images/backgrounds/title.png", {255, 255, 255, 255},
+                 Kiln::Text::Alignment::Centre);
         SetHotkeys(Echowood::RES_ROOT + "res/images/backgrounds/hotkeys.png", 0, 0, 1);
     }
 }

@@ -100,7 +100,7 @@ void Format::SetLineSpacing(int32_t value) {
     setMask |= LINE_SPACING;
 }
 
-void Format::SetAlignment(int32_t value) {
+void Format::SetAlignment(Alignment value) {
     alignment = value;
     setMask |= ALIGNMENT;
 }

@@ -12,6 +12,9 @@
 
 namespace Kiln::Text {
 
+// Where the lines of a text stand in their box. The numbers are the values a format stores.
+enum class Alignment : int32_t { Left = 0, Right = 1, Centre = 2 };
+
 // A text style whose properties cascade: a format sets some properties itself (its set bits) and
 // takes the others from the nearest ancestor that sets them. Resolving walks the chain once and
 // gives a format that sets exactly the bits found on the way.
@@ -31,7 +34,6 @@ public:
         RESERVED_80 = 0x80,
         RESERVED_100 = 0x100,
     };
-    enum Alignment : int32_t { ALIGN_LEFT = 0, ALIGN_RIGHT = 1, ALIGN_CENTRE = 2 };
     // White-space handling: 1 and 3 keep spaces at the start and end of the text; 0 and 1 make
     // every remaining run of spaces one space.
     enum WhiteSpace : int32_t { COLLAPSE_TRIM = 0, COLLAPSE = 1, KEEP_TRIM = 2, KEEP = 3 };
@@ -61,7 +63,7 @@ public:
     void SetColour(const Color& value);
     void SetLetterSpacing(int32_t value);
     void SetLineSpacing(int32_t value);
-    void SetAlignment(int32_t value);
+    void SetAlignment(Alignment value);
     void SetWhiteSpace(int32_t value);
     void SetReserved(int32_t bit, int32_t value); // one of the RESERVED_ bits
 
@@ -71,7 +73,7 @@ public:
     const Color& Colour() const { return colour; }
     int32_t LetterSpacing() const { return letterSpacing; }
     int32_t LineSpacing() const { return lineSpacing; }
-    int32_t GetAlignment() const { return alignment; }
+    Alignment GetAlignment() const { return alignment; }
     int32_t WhiteSpace() const { return whiteSpace; }
     int32_t Reserved(int32_t bit) const;
 
@@ -91,7 +93,7 @@ private:
     Color colour{0, 0, 0, 255};
     int32_t letterSpacing = 0;
     int32_t lineSpacing = 0;
-    int32_t alignment = ALIGN_LEFT;
+    Alignment alignment = Alignment::Left;
     int32_t reserved20 = 0;
     int32_t whiteSpace = COLLAPSE_TRIM;
     int32_t reserved80 = 0;

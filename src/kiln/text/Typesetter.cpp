@@ -204,11 +204,9 @@ void Place(const std::vector<Line>& lines, int32_t boxWidth, int32_t boxHeight, 
         }
         int64_t shift = 0;
         if (!line.words.empty() && !line.words.back().characters.empty()) {
-            const int32_t alignment = line.words.back().characters.back().format->GetAlignment();
+            const Alignment alignment = line.words.back().characters.back().format->GetAlignment();
             const int64_t spare = std::max<int64_t>(0, int64_t{boxWidth} - line.width);
-            shift = alignment == Format::ALIGN_RIGHT    ? spare
-                    : alignment == Format::ALIGN_CENTRE ? spare / 2
-                                                        : 0;
+            shift = alignment == Alignment::Right ? spare : alignment == Alignment::Centre ? spare / 2 : 0;
         }
         int64_t pen = shift;
         bool first = true;

@@ -20,7 +20,7 @@ ItemScreen::ItemScreen(UIManager& owner, const EquipmentStory& equipmentStory)
     SetBackground(RES_ROOT + "res/images/backgrounds/background_b.png");
     SetLogo(RES_ROOT + "res/images/backgrounds/logo_b.png");
     SetTitle(RES_ROOT + "res/images/backgrounds/title_b.png",
-             manager.GetFonts().Colour(UiFonts::TITLE_B_COLOUR), 1);
+             manager.GetFonts().Colour(UiFonts::TITLE_B_COLOUR), Kiln::Text::Alignment::Centre);
     SetHotkeys(RES_ROOT + "res/images/backgrounds/softkeys_b.png", PaneHotkeys::Activate, PaneHotkeys::None,
                PaneHotkeys::Back);
 }

@@ -56,7 +56,8 @@ ItemScreenContent::ItemScreenContent(UIManager& owner, ItemScreen& ownerScreen,
                         [this] { manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingDown); },
                         [this] { manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingUp); }}),
       objectTitle(RES_ROOT + "res/images/backgrounds/character_object_title.png", Kiln::WideString(),
-                  owner.GetFonts().Colour(UiFonts::TITLE_B_COLOUR), 1, &owner.GetFonts().Info(UiFonts::MENU)),
+                  owner.GetFonts().Colour(UiFonts::TITLE_B_COLOUR), Kiln::Text::Alignment::Centre,
+                  &owner.GetFonts().Info(UiFonts::MENU)),
       description(owner.GetTextFormat(), owner.GetTextFormatFile(), owner.GetFonts()) {}
 
 void ItemScreenContent::Initialize() {

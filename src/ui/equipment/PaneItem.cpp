@@ -40,7 +40,7 @@ void PaneItem::Render(Kiln::GfxContext& context) {
 void PaneItem::SetPictures(const std::vector<Slot>& slots) {
     pictures.clear();
     for (const Slot& slot : slots) {
-        auto shown = std::make_unique<UiPicture>(4, 4);
+        auto shown = std::make_unique<UiPicture>(UiPicture::Horizontal::Centre, UiPicture::Vertical::Centre);
         if (!slot.picture.empty()) {
             shown->Load(slot.picture);
         }

@@ -57,8 +57,8 @@ public:
 private:
     void Layout();
 
-    UiPicture leftArrow{4, 4};
-    UiPicture rightArrow{4, 4};
+    UiPicture leftArrow{UiPicture::Horizontal::Centre, UiPicture::Vertical::Centre};
+    UiPicture rightArrow{UiPicture::Horizontal::Centre, UiPicture::Vertical::Centre};
     bool showLeft = false;
     bool showRight = false;
     std::vector<std::unique_ptr<UiPicture>> pictures;

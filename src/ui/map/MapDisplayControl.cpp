@@ -40,7 +40,7 @@ void MapDisplayControl::SetPlaces(const std::vector<ShownPlace>& newPlaces) {
         TextLabel& label = labels[i];
         label.SetFont(font);
         label.SetColour(kNameColour);
-        label.SetAlignment(TextLabel::Centred);
+        label.SetAlignment(Kiln::Text::Alignment::Centre);
         label.SetText(places[i].name);
         if (!places[i].image.empty()) {
             UiPicture& marker = placeMarkers.emplace_back();

@@ -101,7 +101,7 @@ private:
     // already measured, inside the map picture.
     void LayoutNames();
 
-    UiPicture mapPicture{0, 2};
+    UiPicture mapPicture{UiPicture::Horizontal::Left, UiPicture::Vertical::Top};
     UiPicture stepPicture;
     UiPicture locationPicture;
     UiPicture herePicture; // "you are here", centred on the player's place

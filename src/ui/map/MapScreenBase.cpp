@@ -24,7 +24,7 @@ MapScreenBase::MapScreenBase(UIManager& owner, PaneMap& mapPane, const Logic::ID
     keepsMusic = true;
     SetLogo(RES_ROOT + "res/images/backgrounds/logo_b.png");
     SetTitle(RES_ROOT + "res/images/backgrounds/title_b.png",
-             owner.GetFonts().Colour(UiFonts::TITLE_B_COLOUR), 1);
+             owner.GetFonts().Colour(UiFonts::TITLE_B_COLOUR), Kiln::Text::Alignment::Centre);
     SetHotkeys(RES_ROOT + "res/images/backgrounds/softkeys_b.png", PaneHotkeys::Map, PaneHotkeys::None,
                PaneHotkeys::Back);
 }

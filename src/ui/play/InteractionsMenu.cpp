@@ -1,7 +1,7 @@
 #include "ui/play/InteractionsMenu.h"
 
 #include "Dirs.h"
-#include "logic/GraphElement.h"
+#include "logic/Interaction.h"
 #include "sound/Sound.h"
 #include "sound/SoundPlayer.h"
 #include "ui/InterfaceIds.h"

@@ -20,7 +20,7 @@ PaneInteractions::PaneInteractions(UIManager& owner)
     : manager(owner), playManager(owner.GetPlayManager()), menu(owner) {
     // The choices start at the top of the pane, and so does their background: a pane shorter
     // than its picture cuts the picture's foot, not its head.
-    picture.SetAlignment(4, 2);
+    picture.SetAlignment(UiPicture::Horizontal::Centre, UiPicture::Vertical::Top);
     picture.Load(RES_ROOT + "res/images/backgrounds/interactions.png");
     upArrow.Load(RES_ROOT + "res/images/arrows/arrow_up.png");
     downArrow.Load(RES_ROOT + "res/images/arrows/arrow_down.png");

@@ -5,7 +5,8 @@
 namespace Echowood::UI {
 
 PlayScreenPaneTitle::PlayScreenPaneTitle(const Kiln::Color& colour, FontInfo& titleFont)
-    : PaneTitle(RES_ROOT + "res/images/backgrounds/title_b.png", Kiln::WideString(), colour, 1, &titleFont) {}
+    : PaneTitle(RES_ROOT + "res/images/backgrounds/title_b.png", Kiln::WideString(), colour,
+                Kiln::Text::Alignment::Centre, &titleFont) {}
 
 void PlayScreenPaneTitle::SetText(const Kiln::WideString& newText) {
     if (newText != Text()) {

@@ -27,7 +27,7 @@ public:
           description(descriptionLabel), yesState(yes), noState(no) {
         const Sound::UiSound* entry = owner.GetCatalogue().FindUiLabel(description);
         text.SetText(entry ? entry->name : Kiln::WideString(UiSounds::kWrongDialogId));
-        text.SetAlignment(TextLabel::Centred);
+        text.SetAlignment(Kiln::Text::Alignment::Centre);
         text.SetFont(&owner.GetFonts().Info(UiFonts::MESSAGE));
         text.SetColour(owner.GetFonts().Colour(UiFonts::MESSAGE_DESCRIPTION));
     }

@@ -1,6 +1,5 @@
 #include "ui/screens/EndGameScreen.h"
 
-#include "Dirs.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
 #include "ui/AppState.h"
@@ -64,15 +63,6 @@ const Logic::ID kFinalTitle = InterfaceLabel(u"EndGame_screen/title");
 const Logic::ID kTryAgainTitle = InterfaceLabel(u"EndGame_screen/title_try_again");
 
 } // namespace
-
-PaneEndGame::PaneEndGame() {
-    picture.SetAlignment(4, 2);
-}
-
-void PaneEndGame::SetEnding(const Kiln::NarrowString& pictureName, bool tryAgain) {
-    picture.Load(RES_ROOT + Dirs::GetPath(pictureName, 5));
-    skippable = tryAgain;
-}
 
 EndGameScreen::EndGameScreen(UIManager& owner)
     : FramedScreen(owner, Look::InGame, TitleBar, kFinalTitle, Logic::ID(), Logic::ID()) {

@@ -1,23 +1,10 @@
 #pragma once
 
 #include "logic/PlayViews.h"
-#include "ui/Pane.h"
 #include "ui/screens/FramedScreen.h"
+#include "ui/screens/PaneEndGame.h"
 
 namespace Echowood::UI {
-
-// The end picture of the game, and whether this end offers a second try.
-class PaneEndGame : public Pane, public Logic::EndGameView {
-public:
-    PaneEndGame();
-
-    // The picture is RES_ROOT + "res/" + `pictureName`, centred and aligned to the pane's top.
-    void SetEnding(const Kiln::NarrowString& pictureName, bool tryAgain) override;
-    bool IsSkippable() const { return skippable; }
-
-private:
-    bool skippable = false;
-};
 
 // The end of the game, over the story's music: its title is said (a final end and an end that
 // offers a second try have titles of their own) and the screen stays while it is said and a few

@@ -38,7 +38,8 @@ FramedScreen::FramedScreen(UIManager& owner, Look screenLook, int bars, const Lo
     if (bars & TitleBar) {
         const UiFonts::ColourRole colour =
             look == Look::InGame ? UiFonts::TITLE_B_COLOUR : UiFonts::TITLE_A_COLOUR;
-        SetTitle(BackgroundPicture(look, "title"), owner.GetFonts().Colour(colour), 1);
+        SetTitle(BackgroundPicture(look, "title"), owner.GetFonts().Colour(colour),
+                 Kiln::Text::Alignment::Centre);
     }
     if (bars & HotkeysBar) {
         SetHotkeys(BackgroundPicture(look, "softkeys"), PaneHotkeys::None, PaneHotkeys::None,

@@ -42,7 +42,7 @@ public:
 private:
     void Place();
 
-    UiPicture shown{4, 2};
+    UiPicture shown{UiPicture::Horizontal::Centre, UiPicture::Vertical::Top};
     float top = 0;
 };
 

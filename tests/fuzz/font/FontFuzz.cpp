@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Kiln::Text::Typesetter typesetter(fonts);
     Kiln::Text::Format format;
     format.SetLetterSpacing(size % 5);
-    format.SetAlignment(static_cast<int32_t>(size % 3));
+    format.SetAlignment(static_cast<Kiln::Text::Alignment>(size % 3));
     format.SetWhiteSpace(static_cast<int32_t>(size % 4));
     for (int32_t width : {0, 7, 40, 200}) {
         for (const Kiln::GlyphQuad& quad : typesetter.Layout(Kiln::RichString(text, format), width, 0)) {

@@ -10,6 +10,7 @@ namespace {
 
 using namespace TextTest;
 using namespace Kiln;
+using Kiln::Text::Alignment;
 using Kiln::Text::FontSet;
 using Kiln::Text::Format;
 using Kiln::Text::Typesetter;
@@ -96,15 +97,15 @@ TEST_F(TypesetterTest, WordsTooLongForTheBox) {
 
 TEST_F(TypesetterTest, LinesAreAlignedInTheBox) {
     struct Case {
-        int32_t alignment;
+        Alignment alignment;
         int32_t firstX; // "abcd" is 40 wide in a box of 100
     };
     for (const Case& c :
-         {Case{Format::ALIGN_LEFT, 0}, Case{Format::ALIGN_RIGHT, 60}, Case{Format::ALIGN_CENTRE, 30}}) {
+         {Case{Alignment::Left, 0}, Case{Alignment::Right, 60}, Case{Alignment::Centre, 30}}) {
         format.SetAlignment(c.alignment);
         std::vector<GlyphQuad> quads = Layout(u"abcd", 100);
         ASSERT_EQ(quads.size(), 4u);
-        EXPECT_EQ(quads.front().x, c.firstX) << "alignment " << c.alignment;
+        EXPECT_EQ(quads.front().x, c.firstX) << "alignment " << static_cast<int>(c.alignment);
     }
 }
 

@@ -235,7 +235,7 @@ TEST_F(PlayManagerTest, NodeWithoutDialogsOffersOneOfTheWeightedInteractions) {
     ASSERT_TRUE(RunToMenu());
     play.ChooseInteraction(1); // i_listen, whose script hands over the lantern
     EXPECT_FALSE(menu.shown);
-    ASSERT_TRUE(RunUntil([this] { return play.GetState() == PlayManager::NodeDone; }));
+    ASSERT_TRUE(RunUntil([this] { return play.GetState() == PlayManager::State::NodeDone; }));
     EXPECT_TRUE(gameState.Equipment().HasItem(Id("g_tools"), Id("o_lantern")));
     const size_t listened = rig.Now();
     ASSERT_TRUE(RunToMenu());
@@ -263,7 +263,7 @@ TEST_F(PlayManagerTest, JourneyThroughReferenceNodesToTheEnd) {
     const int menusBefore = menu.shows;
     play.ChooseInteraction(0); // i_walk, to the path of the same scene
     Step();
-    EXPECT_EQ(play.GetState(), PlayManager::InteractionDialog);
+    EXPECT_EQ(play.GetState(), PlayManager::State::InteractionDialog);
     // The destination is followed at once; the saves are written for the new plot node.
     EXPECT_EQ(gameState.Current().PlotNodeId(), Id("p2"));
     EXPECT_EQ(views.journeys, std::vector<std::string>{"l_clearing>l_path"});
@@ -275,7 +275,7 @@ TEST_F(PlayManagerTest, JourneyThroughReferenceNodesToTheEnd) {
     // n_path's only interaction has no menu dialog: it is taken without a menu, and leads into
     // the village scene.
     ASSERT_TRUE(RunUntil([this] { return gameState.Current().Scene() == Id("s2"); }));
-    EXPECT_EQ(play.GetState(), PlayManager::InteractionDialog);
+    EXPECT_EQ(play.GetState(), PlayManager::State::InteractionDialog);
     EXPECT_EQ(menu.shows, menusBefore);
     EXPECT_EQ(views.journeys.back(), "g_forest>g_village");
     EXPECT_EQ(views.title, "The path"); // n_village is not entered yet
@@ -388,14 +388,14 @@ TEST_F(PlayManagerTest, ContinueAfterTheEndTriesAgainFromTheLastPlotNode) {
     ASSERT_TRUE(RunToMenu());
     // While a game is in progress and not ended, continuing simply goes on with it.
     play.ContinueGame();
-    EXPECT_EQ(play.GetState(), PlayManager::WaitingForChoice);
+    EXPECT_EQ(play.GetState(), PlayManager::State::WaitingForChoice);
     play.ChooseInteraction(0);
     ASSERT_TRUE(RunUntil([this] { return play.IsGameEnded(); }));
 
     play.ContinueGame();
     EXPECT_FALSE(play.IsGameEnded());
     EXPECT_TRUE(play.IsGameInProgress());
-    EXPECT_EQ(play.GetState(), PlayManager::EnterNode);
+    EXPECT_EQ(play.GetState(), PlayManager::State::EnterNode);
     EXPECT_EQ(gameState.Current().Scene(), Id("s2"));
     EXPECT_EQ(gameState.Current().InteractionNodeId(), Id("n_village"));
     ASSERT_TRUE(RunUntil([this] { return play.IsGameEnded(); }));
@@ -407,7 +407,7 @@ TEST_F(PlayManagerTest, RepeatDuringTheMenuReplaysThenSpeaksTheMenuAgain) {
     const size_t before = rig.Now();
     const int spoken = menu.spoken;
     play.Repeat();
-    EXPECT_EQ(play.GetState(), PlayManager::Repeating);
+    EXPECT_EQ(play.GetState(), PlayManager::State::Repeating);
     EXPECT_FALSE(menu.shown);
     ASSERT_TRUE(RunToMenu());
     EXPECT_TRUE(menu.shown);
@@ -423,13 +423,13 @@ TEST_F(PlayManagerTest, InterruptedDialogResumesWhereItWasLeft) {
     play.NewGame();
     ASSERT_TRUE(RunUntil([this] { return rig.Count(kIntro) > static_cast<size_t>(Frames(100)); }));
     play.InterruptDialog();
-    EXPECT_EQ(play.GetState(), PlayManager::NodeInterrupted);
+    EXPECT_EQ(play.GetState(), PlayManager::State::NodeInterrupted);
     // Opening the in-game menu cuts the speech; the play manager does not act on that end.
     EXPECT_FALSE(player.StopUiSpeech());
     Run(0.5);
-    EXPECT_EQ(play.GetState(), PlayManager::NodeInterrupted);
+    EXPECT_EQ(play.GetState(), PlayManager::State::NodeInterrupted);
     play.ResumeDialog();
-    EXPECT_EQ(play.GetState(), PlayManager::NodeDialog);
+    EXPECT_EQ(play.GetState(), PlayManager::State::NodeDialog);
     ASSERT_TRUE(RunToMenu());
     // What was heard before and after the break adds up to the dialog, give or take the
     // fade-out of the cut and the mixer's pass.
@@ -439,10 +439,10 @@ TEST_F(PlayManagerTest, InterruptedDialogResumesWhereItWasLeft) {
     play.ChooseInteraction(1);
     ASSERT_TRUE(RunUntil([this] { return rig.Count(kListen) > 0; }));
     play.InterruptDialog();
-    EXPECT_EQ(play.GetState(), PlayManager::InteractionInterrupted);
+    EXPECT_EQ(play.GetState(), PlayManager::State::InteractionInterrupted);
     player.StopUiSpeech();
     play.ResumeDialog();
-    EXPECT_EQ(play.GetState(), PlayManager::InteractionDialog);
+    EXPECT_EQ(play.GetState(), PlayManager::State::InteractionDialog);
     ASSERT_TRUE(RunToMenu());
 }
 
@@ -450,7 +450,7 @@ TEST_F(PlayManagerTest, LoadGameNeedsASave) {
     play.NewGame();
     ASSERT_TRUE(RunToMenu());
     play.LoadGame();
-    EXPECT_EQ(play.GetState(), PlayManager::WaitingForChoice);
+    EXPECT_EQ(play.GetState(), PlayManager::State::WaitingForChoice);
     EXPECT_TRUE(player.IsSpeechQueueEmpty());
 
     play.SaveGame();
@@ -462,7 +462,7 @@ TEST_F(PlayManagerTest, LoadGameNeedsASave) {
     play.ChooseInteraction(0);
     Run(0.1);
     play.LoadGame();
-    EXPECT_EQ(play.GetState(), PlayManager::EnterNode);
+    EXPECT_EQ(play.GetState(), PlayManager::State::EnterNode);
     EXPECT_EQ(gameState.Current().PlotNodeId(), Id("p1"));
     ASSERT_TRUE(RunToMenu());
     EXPECT_EQ(rig.Count(kLoadDone), static_cast<size_t>(Frames(100)));
@@ -501,7 +501,7 @@ TEST_F(PlayManagerTest, ADamagedSaveIsRefusedAndTheGameGoesOn) {
     std::ofstream(SavePath("save.xml")) << text;
     log.Clear();
     EXPECT_FALSE(play.LoadGame());
-    EXPECT_EQ(play.GetState(), PlayManager::WaitingForChoice);
+    EXPECT_EQ(play.GetState(), PlayManager::State::WaitingForChoice);
     EXPECT_EQ(gameState.Current().InteractionNodeId(), Id("n_quiet"));
     EXPECT_TRUE(gameState.Equipment().HasItem(Id("g_tools"), Id("o_lantern")));
     EXPECT_EQ(Offered(), offered);
@@ -584,7 +584,7 @@ TEST(StorySetTest, WithoutAStoryTheSoundsStillLoad) {
     story.playManager.NewGame();
     story.playManager.Tick();
     story.playManager.Tick();
-    EXPECT_EQ(story.playManager.GetState(), PlayManager::WaitingForChoice);
+    EXPECT_EQ(story.playManager.GetState(), PlayManager::State::WaitingForChoice);
     EXPECT_TRUE(story.playManager.Offered().empty());
     TestContent::UnmountContent();
 }

@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(UiPictureDrawingTest, DecodedWhenFirstDrawnThenHeldAndCroppedAroundItsAlignment) {
-    UiPicture cropped(1, 2); // right, top
+    UiPicture cropped(UiPicture::Horizontal::Right, UiPicture::Vertical::Top);
     cropped.Load(picture);
     ASSERT_TRUE(cropped.HasImage());
     EXPECT_EQ(cropped.Width(), 4) << "the size comes from the file's header";
@@ -58,7 +58,7 @@ TEST_F(UiPictureDrawingTest, DecodedWhenFirstDrawnThenHeldAndCroppedAroundItsAli
 }
 
 TEST_F(UiPictureDrawingTest, APictureSmallerThanItsAreaDrawsOnlyItself) {
-    UiPicture centred(4, 4);
+    UiPicture centred(UiPicture::Horizontal::Centre, UiPicture::Vertical::Centre);
     centred.Load(picture);
     centred.SetArea({20, 20, 8, 6}); // 2 spare columns and 2 spare rows on each side
     window->screen->FillRect({20, 20, 8, 6}, {0, 0, 255, 255}, BLEND_OPAQUE);
@@ -76,7 +76,7 @@ TEST_F(UiPictureDrawingTest, APictureDamagedAfterItsHeaderIsReportedOnceAndDraws
         GraphicsTest::PngFile(PNG_COLOR_TYPE_RGB, 8, 4, 2, std::vector<uint8_t>(24, 255));
     const std::string cut = files.Write("cut.png", whole.substr(0, 33));
     LogCapture log;
-    UiPicture damaged(4, 4);
+    UiPicture damaged(UiPicture::Horizontal::Centre, UiPicture::Vertical::Centre);
     damaged.Load(cut);
     EXPECT_EQ(damaged.Width(), 4) << "laid out by its declared size";
     damaged.SetArea({30, 30, 4, 2});

@@ -15,6 +15,7 @@ using namespace Kiln;
 using Echowood::UI::TextLabel;
 using Echowood::UI::UiFonts;
 using GraphicsTest::ReadPixel;
+using Kiln::Text::Alignment;
 
 constexpr Color kBlack{0, 0, 0, 255};
 constexpr Color kGold{255, 200, 0, 255};
@@ -57,7 +58,7 @@ TEST_F(TextLabelDrawingTest, DrawsItsTextWhereItsAlignmentPutsItAndKeepsTheLayou
     label.SetText(u"ba");
     label.SetArea({20, 10, 40, 30});
     label.SetVerticalCentring(true);
-    label.SetAlignment(TextLabel::Right);
+    label.SetAlignment(Kiln::Text::Alignment::Right);
     label.Render(*window->screen);
     // "ba" is 10 wide: right-aligned in 40 it starts at 50, the 'a' at 54..59; centred in 30
     // high, its 10 rows start 10 down.
@@ -78,6 +79,32 @@ TEST_F(TextLabelDrawingTest, DrawsItsTextWhereItsAlignmentPutsItAndKeepsTheLayou
     label.Render(*window->screen);
     ASSERT_NE(label.Typeset(), nullptr);
     EXPECT_EQ(label.Typeset()->Quads().back().colour, kBlack) << "laid out again in the new colour";
+}
+
+// Each alignment puts the line where the player sees it: "ba" (10 wide, the 'a' 4 in) in an
+// area 40 wide from x = 20.
+TEST_F(TextLabelDrawingTest, EachAlignmentPlacesTheLineInItsArea) {
+    WriteMenuFont(files);
+    UiFonts fonts;
+    struct Case {
+        Alignment alignment;
+        int firstGoldX; // the left edge of the 'a'
+    };
+    const Case kCases[] = {{Alignment::Left, 24}, {Alignment::Centre, 39}, {Alignment::Right, 54}};
+    int top = 2;
+    for (const Case& c : kCases) {
+        TextLabel label;
+        label.SetFont(&fonts.Info(UiFonts::MENU));
+        label.SetColour(kGold);
+        label.SetText(u"ba");
+        label.SetArea({20, top, 40, 12});
+        label.SetAlignment(c.alignment);
+        label.Render(*window->screen);
+        EXPECT_EQ(ReadPixel(*window->screen, c.firstGoldX, top + 5), kGold) << static_cast<int>(c.alignment);
+        EXPECT_EQ(ReadPixel(*window->screen, c.firstGoldX - 1, top + 5), kBlack)
+            << static_cast<int>(c.alignment);
+        top += 20;
+    }
 }
 
 TEST_F(TextLabelDrawingTest, AMissingFontIsReportedOncePerLayoutNotEveryFrame) {
@@ -101,7 +128,8 @@ TEST_F(TextLabelDrawingTest, TheTitleSetsItsTextInTheMiddleOfTheBar) {
     files.Write("res/images/title.png",
                 GraphicsTest::PngFile(PNG_COLOR_TYPE_GRAY, 8, 100, 40, std::vector<uint8_t>(100 * 40, 0)));
     UiFonts fonts;
-    Echowood::UI::PaneTitle title("res/res/images/title.png", u"a", kGold, 0, &fonts.Info(UiFonts::MENU));
+    Echowood::UI::PaneTitle title("res/res/images/title.png", u"a", kGold, Alignment::Left,
+                                  &fonts.Info(UiFonts::MENU));
     title.Initialize();
     title.SetArea({4, 8, 100, 0});
     EXPECT_EQ(title.Label().Area().y, 8 + 20 - 5) << "the bar's middle less half the line height";
