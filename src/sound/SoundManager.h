@@ -2,7 +2,8 @@
 
 #include "kiln/core/String.h"
 #include "logic/ID.h"
-#include "sound/Sound.h"
+#include "sound/Dialog.h"
+#include "sound/UiSound.h"
 
 #include <map>
 

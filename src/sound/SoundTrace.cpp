@@ -1,8 +1,9 @@
 #include "sound/SoundTrace.h"
 
 #include "Log.h"
-#include "sound/Sound.h"
+#include "sound/Dialog.h"
 #include "sound/SoundManager.h"
+#include "sound/UiSound.h"
 
 #include <cerrno>
 #include <cstring>

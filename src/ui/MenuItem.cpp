@@ -1,6 +1,6 @@
 #include "ui/MenuItem.h"
 
-#include "sound/Sound.h"
+#include "sound/UiSound.h"
 
 namespace Echowood::UI {
 

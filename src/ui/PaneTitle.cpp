@@ -1,6 +1,6 @@
 #include "ui/PaneTitle.h"
 
-#include "sound/Sound.h"
+#include "sound/UiSound.h"
 #include "ui/UiFonts.h"
 #include "ui/UiSounds.h"
 

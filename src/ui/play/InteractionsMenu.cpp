@@ -2,7 +2,7 @@
 
 #include "Dirs.h"
 #include "logic/Interaction.h"
-#include "sound/Sound.h"
+#include "sound/Dialog.h"
 #include "sound/SoundPlayer.h"
 #include "ui/InterfaceIds.h"
 #include "ui/UIManager.h"
