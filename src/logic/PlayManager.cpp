@@ -82,6 +82,14 @@ void PlayManager::ChooseInteraction(int index) {
 }
 
 void PlayManager::InterruptDialog() {
+    // A repeat left for a menu is over: the player comes back to the choice it repeated, which
+    // is said on return, not under the way out.
+    if (state == State::Repeating) {
+        state = savedState;
+        if (state == State::WaitingForChoice) {
+            views.menu->Show();
+        }
+    }
     if (state == State::NodeDialog) {
         state = State::NodeInterrupted;
     } else if (state == State::InteractionDialog) {

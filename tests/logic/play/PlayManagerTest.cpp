@@ -419,6 +419,25 @@ TEST_F(PlayManagerTest, RepeatDuringTheMenuReplaysThenSpeaksTheMenuAgain) {
     EXPECT_LT(rig.Find(kMenuWalk, intro), rig.Now());
 }
 
+// The in-game menu opened during a repeat ends the repeat without a word: the choices come back,
+// and nothing is said under the way out to the menu.
+TEST_F(PlayManagerTest, ARepeatLeftForTheMenuEndsSilently) {
+    play.NewGame();
+    ASSERT_TRUE(RunToMenu());
+    const int spoken = menu.spoken;
+    play.Repeat();
+    ASSERT_TRUE(RunUntil([this] { return rig.Count(kIntro) > static_cast<size_t>(Frames(100)); }));
+    play.InterruptDialog();
+    EXPECT_EQ(play.GetState(), PlayManager::State::WaitingForChoice);
+    EXPECT_TRUE(menu.shown);
+    EXPECT_FALSE(player.StopUiSpeech());
+    Run(0.5);
+    EXPECT_EQ(menu.spoken, spoken);
+    EXPECT_TRUE(player.IsSpeechQueueEmpty());
+    play.ResumeDialog();
+    EXPECT_EQ(play.GetState(), PlayManager::State::WaitingForChoice);
+}
+
 TEST_F(PlayManagerTest, InterruptedDialogResumesWhereItWasLeft) {
     play.NewGame();
     ASSERT_TRUE(RunUntil([this] { return rig.Count(kIntro) > static_cast<size_t>(Frames(100)); }));
