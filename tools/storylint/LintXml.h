@@ -47,4 +47,18 @@ inline const Kiln::XmlNode* Where(const Kiln::XmlNode* parent, const char* name)
     return node ? node : parent;
 }
 
+inline std::string Slashes(std::string path) {
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return path;
+}
+
+// The story's scripts and pictures are named relative to the folder plot/res/.
+inline std::string StoryPath(const std::string& name) {
+    return "plot/res/" + Slashes(name);
+}
+
 } // namespace StoryLint

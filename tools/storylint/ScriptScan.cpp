@@ -196,6 +196,8 @@ void ScriptScan::Add(const std::string& file, const std::string& text) {
                     argument.kind = ScriptArgument::Parameter;
                     argument.parameter = static_cast<int>(found - current.parameters.begin());
                 }
+            } else if (end == first + 1 && is(first, Token::Number)) {
+                argument.text = tokens[first].text;
             }
             arguments.push_back(argument);
         };
@@ -254,6 +256,18 @@ void ScriptScan::Add(const std::string& file, const std::string& text) {
             }
         } else if (token.kind == Token::Name && is(i + 1, Token::Symbol, "(")) {
             const bool method = i >= 1 && is(i - 1, Token::Symbol, ":");
+            if (method && i >= 2 && is(i - 2, Token::Name) && !IsAgMethod(token.text)) {
+                otherMethodCalls.push_back({tokens[i - 2].text, token.text, {file, token.line}});
+            }
+            if (!method && token.text == "AG") {
+                // `ag = AG()`, `local ag = AG()`, `ag = ag or AG()`: the name before the "=".
+                for (size_t back = i; back >= 2 && back + 4 > i; --back) {
+                    if (is(back - 1, Token::Symbol, "=") && is(back - 2, Token::Name)) {
+                        agObjects.insert(tokens[back - 2].text);
+                        break;
+                    }
+                }
+            }
             std::string callee = token.text;
             for (size_t back = i;
                  !method && back >= 2 && is(back - 1, Token::Symbol, ".") && is(back - 2, Token::Name);
@@ -280,6 +294,8 @@ void ScriptScan::Expand(const Function& function, const std::vector<ScriptArgume
                 arguments.push_back(argument);
             } else if (static_cast<size_t>(argument.parameter) < actual.size()) {
                 arguments.push_back(actual[static_cast<size_t>(argument.parameter)]);
+            } else if (through.empty()) {
+                arguments.push_back(argument); // a function read on its own: its callers give the value
             } else {
                 arguments.emplace_back(); // a missing argument is nil
             }
@@ -311,6 +327,16 @@ std::vector<AgCall> ScriptScan::AgCalls() const {
     }
     for (const Function& chunk : chunks) {
         Expand(chunk, {}, {}, through, result);
+    }
+    return result;
+}
+
+std::vector<AgCall> ScriptScan::UnknownAgCalls() const {
+    std::vector<AgCall> result;
+    for (const MethodCall& call : otherMethodCalls) {
+        if (agObjects.count(call.receiver)) {
+            result.push_back({call.method, {}, call.place, {call.receiver}});
+        }
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct Place {
 struct ScriptArgument {
     enum Kind { Text, Parameter, Other };
     Kind kind = Other;
-    std::string text;  // Text: the string's value
+    std::string text;  // Text: the string's value; Other: a number's digits when it is one
     int parameter = 0; // Parameter: its index in the enclosing function's list
     Place place;       // Text: where the constant is written
 };
@@ -59,8 +60,14 @@ public:
     void Add(const std::string& file, const std::string& text);
 
     // Every AG call of every script with the arguments known at it, once for each way it is
-    // reached (a helper called from ten places gives ten calls).
+    // reached (a helper called from ten places gives ten calls), and once as written in each
+    // function, where the function's own parameters stay Parameter arguments.
     std::vector<AgCall> AgCalls() const;
+
+    // Method calls on an AG object (`ag`, or any name given `AG()`) of a method the library does
+    // not have, each once as written, its arguments left out and `through` holding the receiver's
+    // name alone.
+    std::vector<AgCall> UnknownAgCalls() const;
 
 private:
     struct Call {
@@ -77,7 +84,14 @@ private:
     void Expand(const Function& function, const std::vector<ScriptArgument>& actual, const Place& place,
                 std::vector<std::string>& through, std::vector<AgCall>& result) const;
 
+    struct MethodCall {
+        std::string receiver, method;
+        Place place;
+    };
+
     std::map<std::string, Function> functions; // by name; a later definition replaces
+    std::vector<MethodCall> otherMethodCalls;  // method calls of names the AG library lacks
+    std::set<std::string> agObjects{"ag"};     // names that hold an AG object
     std::vector<Function> chunks;              // each script's main chunk and unnamed functions
 };
 

@@ -36,15 +36,17 @@ void StoryLint::CheckStory() {
         return;
     }
 
-    Scenes scenes;
+    Scenes& scenes = story;
     std::map<std::string, std::string> sceneStartPlot;
+    std::map<std::string, Place> scenePlaces;                   // where each scene id is first written
     std::set<std::pair<std::string, std::string>> missingPlots; // scene, plot file name
     std::string startScene;
     for (Kiln::XmlNode* scene : Children(sceneList->Root(), "scene_node")) {
         std::string sceneId = Text(scene, "id");
         const std::string element = "scene " + sceneId;
-        if (scenes.count(sceneId)) {
-            Error(At(listFile, Where(scene, "id")), element + ": the scene id is used twice");
+        const Place idPlace = At(listFile, Where(scene, "id"));
+        if (!scenePlaces.emplace(sceneId, idPlace).second) {
+            DefinedTwice(element, idPlace, scenePlaces[sceneId]);
         }
         scenes[sceneId];
         if (Text(scene, "is_start_node") == "true") {
@@ -60,8 +62,14 @@ void StoryLint::CheckStory() {
         CheckPicture(At(listFile, Where(scene, "picture")), element, Text(scene, "picture"));
         std::set<std::string> localIds;
         CheckMap(listFile, Child(scene, "map"), sceneLocations[Text(scene, "name")], localIds);
+        std::map<std::string, Place> listed; // plot node files of the scene, where first listed
         for (Kiln::XmlNode* plotName : Children(Child(scene, "plot_node_list"), "plot_node_id")) {
             const std::string file = "plot/plot/" + Trim(plotName->text) + ".xml";
+            if (!listed.emplace(file, At(listFile, plotName)).second) {
+                Error(At(listFile, plotName), element + ": plot node file " + file +
+                                                  " is listed twice: here and at " + Named(listed[file]));
+                continue;
+            }
             if (!Exists(file)) {
                 Error(At(listFile, plotName), element + ": plot node file " + file + " does not exist");
                 missingPlots.insert({sceneId, Trim(plotName->text)});
@@ -74,6 +82,22 @@ void StoryLint::CheckStory() {
     CheckSilentCycles(scenes);
 }
 
+bool StoryLint::CheckPlayable(const std::string& file, const std::string& at, Kiln::XmlNode* node) {
+    CheckSound(At(file, Where(node, "music")), at, music, Text(node, "music"), "music");
+    CheckSound(At(file, Where(node, "ambient")), at, ambient, Text(node, "ambient"), "ambient");
+    CheckPicture(At(file, Where(node, "picture")), at, Text(node, "picture"));
+    bool speaks = false;
+    for (Kiln::XmlNode* weighted : Children(Child(node, "weighted_dialog_list"), "weighted_dialog")) {
+        CheckDialog(At(file, Where(weighted, "dialog")), at, Text(weighted, "dialog"));
+        speaks = true;
+    }
+    for (Kiln::XmlNode* effect : Children(Child(node, "effect_sound_list"), "effect_sound")) {
+        CheckSound(At(file, Where(effect, "sound")), at, effects, Text(effect, "sound"), "effect");
+    }
+    CheckScript(At(file, Where(node, "action_lua_script")), at, Text(node, "action_lua_script"));
+    return speaks;
+}
+
 void StoryLint::LoadPlot(const std::string& sceneId, const std::string& file,
                          const std::set<std::string>& localIds, Scenes& scenes,
                          std::map<std::string, std::string>& sceneStartPlot) {
@@ -83,8 +107,16 @@ void StoryLint::LoadPlot(const std::string& sceneId, const std::string& file,
     }
     Kiln::XmlNode* plotNode = document->Root();
     std::string plotId = Text(plotNode, "id");
-    Plot& plot = scenes[sceneId][plotId];
+    const Place idPlace = At(file, Where(plotNode, "id"));
+    // The game keeps the first plot node of an id: the second is checked on its own.
+    Plot second;
+    const bool twice = scenes[sceneId].count(plotId) > 0;
+    if (twice) {
+        DefinedTwice("plot node " + plotId + " of scene " + sceneId, idPlace, scenes[sceneId][plotId].place);
+    }
+    Plot& plot = twice ? second : scenes[sceneId][plotId];
     plot.file = file;
+    plot.place = idPlace;
     if (Text(plotNode, "is_start_node") == "true") {
         sceneStartPlot[sceneId] = plotId;
     }
@@ -99,53 +131,54 @@ void StoryLint::LoadPlot(const std::string& sceneId, const std::string& file,
     CheckSound(At(file, Where(plotNode, "ambient")), element, ambient, Text(plotNode, "ambient"), "ambient");
     CheckPicture(At(file, Where(plotNode, "picture")), element, Text(plotNode, "picture"));
 
-    // What a step plays; true when it has a dialog to speak.
-    auto checkPlayable = [&](const std::string& at, Kiln::XmlNode* node) {
-        CheckSound(At(file, Where(node, "music")), at, music, Text(node, "music"), "music");
-        CheckSound(At(file, Where(node, "ambient")), at, ambient, Text(node, "ambient"), "ambient");
-        CheckPicture(At(file, Where(node, "picture")), at, Text(node, "picture"));
-        bool speaks = false;
-        for (Kiln::XmlNode* weighted : Children(Child(node, "weighted_dialog_list"), "weighted_dialog")) {
-            CheckDialog(At(file, Where(weighted, "dialog")), at, Text(weighted, "dialog"));
-            speaks = true;
-        }
-        for (Kiln::XmlNode* effect : Children(Child(node, "effect_sound_list"), "effect_sound")) {
-            CheckSound(At(file, Where(effect, "sound")), at, effects, Text(effect, "sound"), "effect");
-        }
-        CheckScript(At(file, Where(node, "action_lua_script")), at, Text(node, "action_lua_script"));
-        return speaks;
-    };
-
     Kiln::XmlNode* steps = Child(plotNode, "interaction_node_list");
     for (Kiln::XmlNode* reference : Children(steps, "reference_node")) {
         const std::string id = Text(reference, "id");
+        if (plot.referencePlaces.count(id)) {
+            DefinedTwice("reference node \"" + id + "\"", At(file, Where(reference, "id")),
+                         plot.referencePlaces[id]);
+            continue;
+        }
         plot.references[id] = {Text(reference, "scene_node_id"), Text(reference, "plot_node_id"),
                                Text(reference, "interaction_node_id")};
-        plot.referencePlaces[id] = At(file, reference);
+        plot.referencePlaces[id] = At(file, Where(reference, "id"));
     }
     for (Kiln::XmlNode* node : Children(steps, "interaction_node")) {
         std::string nodeId = Text(node, "id");
+        const Place nodePlace = At(file, Where(node, "id"));
         if (!plot.nodes.insert(nodeId).second) {
-            Error(At(file, node), "interaction node \"" + nodeId + "\" is defined twice");
+            DefinedTwice("interaction node \"" + nodeId + "\"", nodePlace, plot.nodePlaces[nodeId]);
+        } else if (plot.references.count(nodeId)) {
+            DefinedTwice("node \"" + nodeId + "\" (a reference node and an interaction node)", nodePlace,
+                         plot.referencePlaces[nodeId]);
         }
-        plot.nodePlaces.emplace(nodeId, At(file, Where(node, "id")));
+        plot.nodePlaces.emplace(nodeId, nodePlace);
+        if (!Text(node, "action_lua_script").empty()) {
+            plot.nodeScripts.emplace(nodeId, StoryPath(Text(node, "action_lua_script")));
+        }
         if (Text(node, "is_start_node") == "true") {
             plot.startNode = nodeId;
         }
-        if (!checkPlayable("interaction node " + nodeId, node)) {
+        if (!CheckPlayable(file, "interaction node " + nodeId, node)) {
             plot.silentNodes.insert(nodeId);
         }
     }
+    std::map<std::string, Place> interactionPlaces;
     for (Kiln::XmlNode* interaction : Children(Child(plotNode, "interaction_list"), "interaction")) {
         const std::string id = Text(interaction, "id");
+        const Place written = At(file, Where(interaction, "id"));
+        if (!interactionPlaces.emplace(id, written).second) {
+            DefinedTwice("interaction \"" + id + "\"", written, interactionPlaces[id]);
+        }
         const std::string at = "interaction " + id;
-        const bool speaks = checkPlayable(at, interaction);
+        const bool speaks = CheckPlayable(file, at, interaction);
         const std::string menu = Text(interaction, "menu_dialog");
         CheckDialog(At(file, Where(interaction, "menu_dialog")), at + " menu", menu, true);
         CheckScript(At(file, Where(interaction, "condition_lua_script")), at,
                     Text(interaction, "condition_lua_script"));
+        const std::string script = Text(interaction, "action_lua_script");
         plot.moves.push_back({id, Text(interaction, "from"), Text(interaction, "to"), At(file, interaction),
-                              menu.empty(), !speaks});
+                              menu.empty(), !speaks, script.empty() ? std::string() : StoryPath(script)});
     }
 }
 
@@ -235,6 +268,7 @@ void StoryLint::CheckDestinations(Scenes& scenes, const std::string& startScene,
         }
     };
     spread(reached);
+    reachable = reached;
 
     // Unreached steps are reported by region: the step through which a region would be entered
     // (one that no other unreached step leads to), counting the steps behind it.

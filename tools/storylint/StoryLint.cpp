@@ -2,6 +2,7 @@
 
 #include "Dirs.h"
 #include "LintXml.h"
+#include "Nearest.h"
 #include "kiln/vfs/CachedFile.h"
 #include "kiln/vfs/NativeMount.h"
 #include "kiln/vfs/PakMount.h"
@@ -16,20 +17,6 @@
 namespace StoryLint {
 
 namespace {
-
-std::string Slashes(std::string path) {
-    for (char& c : path) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return path;
-}
-
-// The story's scripts and pictures are named relative to the folder plot/res/.
-std::string StoryPath(const std::string& name) {
-    return "plot/res/" + Slashes(name);
-}
 
 // Every file under the virtual folder `prefix` (ending with "/") in the mounts that answer for
 // it, as virtual paths.
@@ -111,11 +98,23 @@ Place StoryLint::At(const std::string& file, const Kiln::XmlNode* node) const {
     return {file, node ? node->line : 0};
 }
 
-void StoryLint::Error(const Place& place, const std::string& message, const std::string& problem) {
-    std::string line = SourceOf(place.file);
-    if (place.line > 0) {
-        line += ":" + std::to_string(place.line);
+std::string StoryLint::Named(const Place& place) const {
+    return SourceOf(place.file) + (place.line > 0 ? ":" + std::to_string(place.line) : std::string());
+}
+
+void StoryLint::Warning(const Place& place, const std::string& message) {
+    const std::string line = Named(place) + ": warning: " + message;
+    if (reported.insert(line).second) {
+        warnings.push_back(line);
     }
+}
+
+void StoryLint::DefinedTwice(const std::string& what, const Place& here, const Place& first) {
+    Error(here, what + " is defined twice: here and at " + Named(first) + "; the game keeps the first");
+}
+
+void StoryLint::Error(const Place& place, const std::string& message, const std::string& problem) {
+    const std::string line = Named(place);
     if (reported.insert(line + ": " + (problem.empty() ? message : problem)).second) {
         errors.push_back(line + ": " + message);
     }
@@ -159,7 +158,9 @@ void StoryLint::LoadSoundList(const std::string& list, const std::string& folder
             continue;
         }
         if (!ids.insert(id).second) {
-            Error(place, "\"" + id + "\" is listed twice; the game keeps the first");
+            DefinedTwice(std::string(entry) + " \"" + id + "\"", place, listedAt[{&ids, id}]);
+        } else {
+            listedAt[{&ids, id}] = place;
         }
         if (file.empty()) {
             Error(place, "\"" + id + "\" names no file");
@@ -201,7 +202,7 @@ void StoryLint::CheckDialog(const Place& place, const std::string& element, cons
         return;
     }
     if (!dialogs.count(id) && !unreadLists.count(&dialogs)) {
-        Error(place, element + ": dialog \"" + id + "\" is not in dialog_list.xml");
+        Error(place, element + ": dialog \"" + id + "\" is not in dialog_list.xml" + DidYouMean(id, dialogs));
     }
 }
 
@@ -213,7 +214,8 @@ void StoryLint::CheckSound(const Place& place, const std::string& element,
     }
     // A list that could not be read has been reported: what it would hold is not.
     if (!catalogue.count(id) && !unreadLists.count(&catalogue)) {
-        Error(place, element + ": " + kind + " \"" + id + "\" is not in its sound list");
+        Error(place,
+              element + ": " + kind + " \"" + id + "\" is not in its sound list" + DidYouMean(id, catalogue));
     }
 }
 
@@ -224,6 +226,7 @@ void StoryLint::CheckScript(const Place& place, const std::string& element, cons
     std::string path = StoryPath(name);
     scriptsNamed.insert(path);
     if (!Exists(path) && !Exists(path + "c")) {
+        scriptMissing = true;
         Error(place, element + ": script " + path + " does not exist");
     }
 }
@@ -310,9 +313,14 @@ void StoryLint::CheckAgCall(const AgCall& call) {
             if (shape == Shape::Group && objectsLoaded) {
                 auto found = objectNames.find(text(k));
                 if (found == objectNames.end()) {
+                    std::set<std::string> groups;
+                    for (const auto& [name, objects] : objectNames) {
+                        groups.insert(name);
+                    }
                     report(place(k),
                            "group \"" + text(k) +
-                               "\" is not in the character object list (character_object_group_list.xml)");
+                               "\" is not in the character object list (character_object_group_list.xml)" +
+                               DidYouMean(text(k), groups));
                 } else {
                     group = &found->second;
                     groupName = text(k);
@@ -322,16 +330,24 @@ void StoryLint::CheckAgCall(const AgCall& call) {
                 // GetValue's list may end with empty names.
                 report(place(k),
                        "\"" + groupName + "\":\"" + text(k) +
-                           "\" is not in the character object list (character_object_group_list.xml)");
+                           "\" is not in the character object list (character_object_group_list.xml)" +
+                           DidYouMean(text(k), *group));
             } else if (shape == Shape::GlobalPlace && !globalLocationNames.count(text(k))) {
-                report(place(k), "reveals \"" + text(k) + "\", which is not a location of map.xml");
+                report(place(k), "reveals \"" + text(k) + "\", which is not a location of map.xml" +
+                                     DidYouMean(text(k), globalLocationNames));
             } else if (shape == Shape::Scene && !sceneLocations.count(text(k))) {
-                report(place(k), "\"" + text(k) + "\" is not the name of a scene");
+                std::set<std::string> names;
+                for (const auto& [name, places] : sceneLocations) {
+                    names.insert(name);
+                }
+                report(place(k),
+                       "\"" + text(k) + "\" is not the name of a scene" + DidYouMean(text(k), names));
                 return; // its place cannot be checked
             } else if (shape == Shape::ScenePlace && k > 0 && known(k - 1) &&
                        !sceneLocations.find(text(k - 1))->second.count(text(k))) {
-                report(place(k),
-                       "reveals \"" + text(k - 1) + "\":\"" + text(k) + "\", which is not a scene location");
+                report(place(k), "reveals \"" + text(k - 1) + "\":\"" + text(k) +
+                                     "\", which is not a scene location" +
+                                     DidYouMean(text(k), sceneLocations.find(text(k - 1))->second));
             } else if (shape == Shape::Picture && checkInterface && !Exists("res/res/" + text(k))) {
                 report(place(k), "ends the game with picture res/res/" + text(k) + ", which does not exist");
             }
@@ -403,14 +419,27 @@ void StoryLint::CheckScripts() {
         }
     }
     lua_close(lua);
-    for (const AgCall& call : scan.AgCalls()) {
+    const std::vector<AgCall> calls = scan.AgCalls();
+    std::set<std::string> endings; // the scripts that end the game
+    for (const AgCall& call : calls) {
         CheckAgCall(call);
+        if (call.method == "EndGame") {
+            endings.insert(call.place.file);
+        }
     }
+    CheckUnknownAgCalls(scan.UnknownAgCalls());
+    CheckFlags(calls);
+    CheckDeadEnds(endings);
 }
 
 bool StoryLint::Run() {
     errors.clear();
+    warnings.clear();
     reported.clear();
+    story.clear();
+    reachable.clear();
+    listedAt.clear();
+    scriptMissing = false;
     std::error_code error;
     if (!std::filesystem::is_directory(root, error)) {
         noStory = true;

@@ -38,6 +38,10 @@ public:
     // One line per problem: "FILE:LINE: message" (without ":LINE" where no line applies).
     const std::vector<std::string>& Errors() const { return errors; }
 
+    // One line per doubt that does not stop the story (a flag set that nothing reads):
+    // "FILE:LINE: warning: message".
+    const std::vector<std::string>& Warnings() const { return warnings; }
+
     // Set when the folder holds no story at all (then Errors() holds the one sentence saying so).
     bool FoundNoStory() const { return noStory; }
 
@@ -51,14 +55,17 @@ private:
     struct Move {
         std::string id, from, to;
         Place place;
-        bool automatic; // no menu dialog: taken at once when it is the only one
-        bool silent;    // no dialog of its own
+        bool automatic;     // no menu dialog: taken at once when it is the only one
+        bool silent;        // no dialog of its own
+        std::string script; // its action script's path, or empty
     };
     struct Plot {
         std::string file;
         std::set<std::string> nodes;
+        Place place; // its id
         std::map<std::string, Place> nodePlaces;
-        std::set<std::string> silentNodes; // nodes without dialogs
+        std::map<std::string, std::string> nodeScripts; // node -> its action script's path
+        std::set<std::string> silentNodes;              // nodes without dialogs
         std::map<std::string, Step> references;
         std::map<std::string, Place> referencePlaces;
         std::vector<Move> moves;
@@ -75,6 +82,11 @@ private:
     // Reports `message` at `place` unless the same problem (`problem`, or else the message) was
     // reported there already.
     void Error(const Place& place, const std::string& message, const std::string& problem = std::string());
+    void Warning(const Place& place, const std::string& message);
+    // Reports `what` (such as `interaction "go"`) defined at `here` after its first definition at
+    // `first`.
+    void DefinedTwice(const std::string& what, const Place& here, const Place& first);
+    std::string Named(const Place& place) const; // "FILE:LINE" as messages name it
     Place At(const std::string& file, const Kiln::XmlNode* node) const;
     std::string SourceOf(const std::string& path) const;
     void ReadSources();
@@ -91,12 +103,21 @@ private:
     void CheckMap(const std::string& file, Kiln::XmlNode* map, std::set<std::string>& locationNames,
                   std::set<std::string>& locationIds);
     void CheckStory();
+    // Checks what a step or interaction plays; true when it has a dialog to speak.
+    bool CheckPlayable(const std::string& file, const std::string& at, Kiln::XmlNode* node);
     void LoadPlot(const std::string& sceneId, const std::string& file, const std::set<std::string>& localIds,
                   Scenes& scenes, std::map<std::string, std::string>& sceneStartPlot);
     void CheckDestinations(Scenes& scenes, const std::string& startScene,
                            std::map<std::string, std::string>& sceneStartPlot,
                            const std::set<std::pair<std::string, std::string>>& missingPlots);
     void CheckSilentCycles(const Scenes& scenes);
+    // Steps the player reaches that offer nothing, lead nowhere by themselves and do not end the
+    // game; `endings` are the scripts that end it, directly or through the story's functions.
+    void CheckDeadEnds(const std::set<std::string>& endings);
+    // Flags and objects that a script asks for but no script gives (errors), and flags set that no
+    // script reads (warnings).
+    void CheckFlags(const std::vector<AgCall>& calls);
+    void CheckUnknownAgCalls(const std::vector<AgCall>& calls);
     void CheckCharacterObjects();
     void CheckScripts();
     void CheckAgCall(const AgCall& call);
@@ -106,6 +127,10 @@ private:
     bool checkInterface = true;
     bool noStory = false;
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+    Scenes story;             // the story as read, for the checks that need its scripts too
+    std::set<Step> reachable; // the steps the player can reach (empty when the start is broken)
+    std::map<std::pair<const std::set<std::string>*, std::string>, Place> listedAt; // first entries
     std::set<std::string> reported;
     std::map<std::string, std::string> sources; // content path -> the author's file
     std::set<std::string> dialogs, ambient, music, effects, objectSounds, uiLabels, uiSounds;
@@ -114,6 +139,7 @@ private:
     std::map<std::string, std::set<std::string>> sceneLocations; // scene name -> location names
     std::map<std::string, std::set<std::string>> objectNames;    // group name -> object names
     bool objectsLoaded = false;
+    bool scriptMissing = false;                         // a script named by the story does not exist
     std::set<const std::set<std::string>*> unreadLists; // catalogues whose list was not read
 };
 

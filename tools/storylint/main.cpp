@@ -26,7 +26,13 @@ const char kHelp[] =
     "script compiles; every object or flag that reaches the AG library, directly or through the\n"
     "story's own helper functions, is in character_object_group_list.xml; every step can be\n"
     "reached from the start; no ring of automatic steps goes round without a word or a choice;\n"
-    "and the interface has every label, sound, picture and font the game's screens use.\n"
+    "no step the player reaches leaves them stranded (no choice, no automatic step, no ending);\n"
+    "no id is defined twice; every flag a script asks for is set by some script; every AG\n"
+    "function called exists (a misspelt name gets the nearest one as a suggestion); and the\n"
+    "interface has every label, sound, picture and font the game's screens use.\n"
+    "\n"
+    "A flag that scripts set but none reads is printed as FILE:LINE: warning: ...; warnings\n"
+    "do not change the exit status.\n"
     "\n"
     "  --story-only  skip the interface's labels, pictures, fonts and settings\n"
     "  --functions   print the functions scripts call on an AG object as a Markdown list (the\n"
@@ -76,6 +82,9 @@ int main(int argc, char** argv) {
     }
     for (const std::string& error : lint.Errors()) {
         std::printf("%s\n", error.c_str());
+    }
+    for (const std::string& warning : lint.Warnings()) {
+        std::printf("%s\n", warning.c_str());
     }
     if (!clean) {
         std::fprintf(stderr, "storylint: %zu problem%s\n", lint.Errors().size(),

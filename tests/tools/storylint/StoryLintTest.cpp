@@ -2,6 +2,7 @@
 // object with a script, sound lists and dialog texts) with empty stand-ins for the sounds and
 // pictures. Each case breaks one thing in a copy of it and expects the checker to name it.
 #include "StoryLint.h"
+#include "Nearest.h"
 #include "kiln/core/String.h"
 #include "kiln/vfs/writer/PakWriter.h"
 #include "ui/InterfaceIds.h"
@@ -67,8 +68,10 @@ protected:
 };
 
 TEST_F(StoryLintTest, IntactStoryHasNoErrors) {
-    std::vector<std::string> errors = Lint();
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    StoryLint::StoryLint lint(tree.string());
+    lint.SetCheckInterface(false);
+    EXPECT_TRUE(lint.Run()) << lint.Errors().front();
+    EXPECT_TRUE(lint.Warnings().empty()) << lint.Warnings().front();
 }
 
 struct Break {
@@ -161,13 +164,87 @@ const Break kBreaks[] = {
      "plot/res/scripts/cond.lua:2", "Lua syntax error: ')' expected near 'then'"},
     {"flag misspelt through a helper", "plot/res/scripts/start.lua", "mark(\"seen\")", "mark(\"sen\")",
      "plot/res/scripts/start.lua:2",
-     "Add (through mark): \"hidden\":\"sen\" is not in the character object list"},
+     "Add (through mark): \"hidden\":\"sen\" is not in the character object list "
+     "(character_object_group_list.xml); did you mean \"seen\"?"},
     {"flag misspelt in a condition", "plot/res/scripts/cond.lua", "marked(\"seen\")", "marked(\"sean\")",
      "plot/res/scripts/cond.lua:2", "Check (through marked): \"hidden\":\"sean\""},
     {"object misspelt through two helpers", "plot/res/scripts/start.lua", "\"Lamp\"", "\"Lmp\"",
      "plot/res/scripts/start.lua:3", "Add (through carry, hand): \"Tools\":\"Lmp\""},
+    {"object misspelt by a letter", "plot/res/scripts/lamp_on.lua", "\"Lamp\"", "\"lamp\"",
+     "plot/res/scripts/lamp_on.lua:2",
+     "\"Tools\":\"lamp\" is not in the character object list "
+     "(character_object_group_list.xml); did you mean \"Lamp\"?"},
     {"group misspelt inside a helper", "plot/res/scripts/common.lua", "\"hidden\", name)", "\"hiden\", name)",
-     "plot/res/scripts/common.lua:14", "group \"hiden\" is not in the character object list"},
+     "plot/res/scripts/common.lua:14",
+     "group \"hiden\" is not in the character object list (character_object_group_list.xml); did you "
+     "mean \"hidden\"?"},
+
+    // Names misspelt by a key or two get the nearest known name.
+    {"unknown AG function", "plot/res/scripts/start.lua", "ag:SLoc(", "ag:SLock(",
+     "plot/res/scripts/start.lua:5", "ag:SLock is not a function of the AG library; did you mean SLoc?"},
+    {"unknown AG function on an object of another name", "plot/res/scripts/start.lua", "ag:GLoc(\"Rock\")",
+     "local map = AG()\nmap:Gloc(\"Rock\")", "plot/res/scripts/start.lua:5",
+     "map:Gloc is not a function of the AG library; did you mean GLoc?"},
+    {"place misspelt", "plot/res/scripts/start.lua", "GLoc(\"Rock\")", "GLoc(\"Rok\")",
+     "plot/res/scripts/start.lua:4",
+     "reveals \"Rok\", which is not a location of map.xml; did you mean \"Rock\"?"},
+    {"scene place misspelt", "plot/res/scripts/start.lua", "\"Top\")", "\"Topp\")",
+     "plot/res/scripts/start.lua:5",
+     "reveals \"Rock\":\"Topp\", which is not a scene location; did you mean \"Top\"?"},
+    {"effect misspelt", "plot/plot/quay.xml", "<sound>bell</sound>", "<sound>bel</sound>",
+     "plot/plot/quay.xml:10", "effect \"bel\" is not in its sound list; did you mean \"bell\"?"},
+    {"dialog misspelt", "plot/plot/quay.xml", "<dialog>a/nar_hello</dialog>", "<dialog>a/nar_helo</dialog>",
+     "plot/plot/quay.xml:9",
+     "dialog \"a/nar_helo\" is not in dialog_list.xml; did you mean \"a/nar_hello\"?"},
+
+    // An id defined twice: the second is named with the first.
+    {"interaction id copied", "plot/plot/quay.xml", "<id>back</id>", "<id>wait</id>", "plot/plot/quay.xml:20",
+     "interaction \"wait\" is defined twice: here and at plot/plot/quay.xml:19; the game keeps the first"},
+    {"interaction node id copied", "plot/plot/quay.xml", "</interaction_node_list>",
+     "<interaction_node><id>quay.wait</id></interaction_node></interaction_node_list>",
+     "plot/plot/quay.xml:16",
+     "interaction node \"quay.wait\" is defined twice: here and at plot/plot/quay.xml:13"},
+    {"reference node id copied", "plot/plot/quay.xml", "<reference_node><id>to_rock</id>",
+     "<reference_node><id>to_rock</id><scene_node_id>rock</scene_node_id><plot_node_id>top</plot_node_id>"
+     "<interaction_node_id>top.end</interaction_node_id></reference_node>\n<reference_node><id>to_rock</id>",
+     "plot/plot/quay.xml:6", "reference node \"to_rock\" is defined twice: here and at plot/plot/quay.xml:5"},
+    {"scene id copied", "plot/plot/scene_node_list.xml", "</scene_node_list>",
+     "<scene_node><id>town</id><name>Harbour</name><location>g_a</location><map><location_list/></map>"
+     "<plot_node_list/></scene_node></scene_node_list>",
+     "plot/plot/scene_node_list.xml:23",
+     "scene town is defined twice: here and at plot/plot/scene_node_list.xml:4"},
+    {"plot node listed twice", "plot/plot/scene_node_list.xml", "<plot_node_id>top</plot_node_id>",
+     "<plot_node_id>top</plot_node_id>\n<plot_node_id>top</plot_node_id>", "plot/plot/scene_node_list.xml:22",
+     "scene rock: plot node file plot/plot/top.xml is listed twice: here and at "
+     "plot/plot/scene_node_list.xml:21"},
+    {"dialog id copied", "plot/plot/dialog_list.xml", "</dialog_list>",
+     "<dialog><id>a/title</id><generic><file>a/title.ogg</file></generic></dialog></dialog_list>",
+     "plot/plot/dialog_list.xml:7",
+     "dialog \"a/title\" is defined twice: here and at plot/plot/dialog_list.xml:5"},
+    {"sound id copied", "plot/plot/effect_sound_list.xml", "</sound_list>",
+     "<sound><id>bell</id><generic><file>bell.wav</file></generic></sound></sound_list>",
+     "plot/plot/effect_sound_list.xml:4",
+     "sound \"bell\" is defined twice: here and at plot/plot/effect_sound_list.xml:3"},
+
+    // Steps that strand the player.
+    {"step with no way on", "plot/plot/quay.xml", "<from>quay.wait</from>", "<from>quay.start</from>",
+     "plot/plot/quay.xml:13",
+     "interaction node \"quay.wait\" is a dead end: the player reaches it, but it offers no choice, has no "
+     "automatic step and does not end the game"},
+    {"last step that no longer ends the game", "plot/res/scripts/end.lua",
+     "ag:EndGame(\"images/end.png\", false)", "ag:GLoc(\"Rock\")", "plot/plot/top.xml:6",
+     "interaction node \"top.end\" is a dead end"},
+
+    // Flags asked for that no script sets.
+    {"flag read but never set", "plot/res/scripts/start.lua", "mark(\"seen\")",
+     "ag:Remove(\"hidden\", \"seen\")", "plot/res/scripts/cond.lua:2",
+     "\"hidden\":\"seen\" is asked for here, but no script sets it (ag:Add or ag:SetValue)"},
+    {"flag only ever cleared by SetValue", "plot/res/scripts/start.lua", "mark(\"seen\")",
+     "ag:SetValue(0x7F, \"hidden\", \"seen\", \"\", \"\", \"\", \"\", \"\", \"\", \"\")",
+     "plot/res/scripts/cond.lua:2", "\"hidden\":\"seen\" is asked for here, but no script sets it"},
+    {"item asked for that no script gives", "plot/res/scripts/start.lua", "carry(\"Tools\", \"Lamp\")",
+     "ag:Check(\"Tools\", \"Lamp\")", "plot/res/scripts/start.lua:3",
+     "\"Tools\":\"Lamp\" is asked for here, but no script sets it"},
 };
 
 class StoryLintBreakTest : public StoryLintTest, public ::testing::WithParamInterface<Break> {};
@@ -195,6 +272,85 @@ INSTANTIATE_TEST_SUITE_P(EachKind, StoryLintBreakTest, ::testing::ValuesIn(kBrea
                              }
                              return name;
                          });
+
+struct Edit {
+    const char* file;
+    const char* from;
+    const char* to;
+};
+
+// Changes that look like breaks to a careless check but are sound stories: no error, no warning.
+const struct {
+    const char* what;
+    std::vector<Edit> edits;
+} kSoundChanges[] = {
+    {"the game ends through a helper",
+     {{"plot/res/scripts/common.lua", "function mark",
+       "function finish()\n ag:EndGame(\"images/end.png\")\nend\nfunction mark"},
+      {"plot/res/scripts/end.lua", "ag:EndGame(\"images/end.png\", false)", "finish()"}}},
+    {"the game ends as the last choice is taken",
+     {{"plot/plot/top.xml", "<action_lua_script>scripts/end.lua</action_lua_script>", ""},
+      {"plot/plot/quay.xml", "<to>to_rock</to>",
+       "<to>to_rock</to><action_lua_script>scripts/end.lua</action_lua_script>"}}},
+    {"a flag set by its bit of SetValue",
+     {{"plot/res/scripts/start.lua", "mark(\"seen\")",
+       "ag:SetValue(128, \"hidden\", \"seen\", \"\", \"\", \"\", \"\", \"\", \"\", \"\")"}}},
+    {"a flag set by a number known only at run time",
+     {{"plot/res/scripts/start.lua", "mark(\"seen\")",
+       "ag:SetValue(n, \"hidden\", \"seen\", \"\", \"\", \"\", \"\", \"\", \"\", \"\")"}}},
+    {"a flag read as a story value",
+     {{"plot/res/scripts/cond.lua", "marked(\"seen\")",
+       "ag:GetValue(\"hidden\", \"seen\", \"\", \"\", \"\", \"\", \"\", \"\", \"\") > 0"}}},
+    {"a method of a table that is not an AG object",
+     {{"plot/res/scripts/start.lua", "mark(\"seen\")", "mark(\"seen\")\nlocal door = {}\ndoor:Open()"}}},
+};
+
+TEST_F(StoryLintTest, SoundChangesGiveNoErrorAndNoWarning) {
+    for (const auto& change : kSoundChanges) {
+        SetUp();
+        for (const Edit& edit : change.edits) {
+            Replace(edit.file, edit.from, edit.to);
+        }
+        StoryLint::StoryLint lint(tree.string());
+        lint.SetCheckInterface(false);
+        lint.Run();
+        EXPECT_TRUE(lint.Errors().empty()) << change.what << ": " << ::testing::PrintToString(lint.Errors());
+        EXPECT_TRUE(lint.Warnings().empty())
+            << change.what << ": " << ::testing::PrintToString(lint.Warnings());
+    }
+}
+
+// A flag that is set but that nothing reads is a warning: the story still plays.
+TEST_F(StoryLintTest, WarnsOfAFlagSetButNeverRead) {
+    Replace("plot/plot/character_object_group_list.xml", "<name>seen</name>",
+            "<name>seen</name></character_object><character_object><id>f2</id><name>rang</name>");
+    Replace("plot/res/scripts/start.lua", "mark(\"seen\")", "mark(\"seen\") mark(\"rang\")");
+    StoryLint::StoryLint lint(tree.string());
+    lint.SetCheckInterface(false);
+    EXPECT_TRUE(lint.Run());
+    EXPECT_EQ(lint.Warnings(), std::vector<std::string>{"plot/res/scripts/start.lua:2: warning: flag "
+                                                        "\"hidden\":\"rang\" is set here, but no script "
+                                                        "reads it (ag:Check or ag:GetValue)"});
+}
+
+TEST(StoryLintNearest, SuggestsOnlyANameWithinASlip) {
+    const std::set<std::string> names = {"Add", "AddItem", "Check", "GLoc", "SLoc", "EndGame", "GetValue"};
+    const struct {
+        const char* name;
+        const char* nearest; // "" for no suggestion
+    } cases[] = {
+        {"SLock", "SLoc"}, {"endgame", "EndGame"}, {"GetValeu", "GetValue"},
+        {"Chek", "Check"}, {"Ad", "Add"},          {"Remove", ""},
+        {"X", ""},         {"Jump", ""},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(StoryLint::Nearest(entry.name, names), entry.nearest) << entry.name;
+    }
+    EXPECT_EQ(StoryLint::EditDistance("kitten", "sitting"), 3u);
+    EXPECT_EQ(StoryLint::EditDistance("", "abc"), 3u);
+    EXPECT_EQ(StoryLint::DidYouMean("Rok", {"Rock", "Top"}), "; did you mean \"Rock\"?");
+    EXPECT_EQ(StoryLint::DidYouMean("Reef", {"Rock", "Top"}), "");
+}
 
 TEST_F(StoryLintTest, ReportsEveryBreakInOneRun) {
     ASSERT_TRUE(fs::remove(tree / "plot/dialogs/a/nar_hello.ogg"));
