@@ -15,7 +15,8 @@ void StoryLint::CheckDeadEnds(const std::set<std::string>& endings) {
     for (const auto& [sceneId, plots] : story) {
         for (const auto& [plotId, plot] : plots) {
             for (const Move& move : plot.moves) {
-                if (!endings.count(move.script)) {
+                // A script that cannot be read may end the game.
+                if (!endings.count(move.script) && !unreadScripts.count(move.script)) {
                     continue;
                 }
                 auto reference = plot.references.find(move.to);
@@ -33,8 +34,9 @@ void StoryLint::CheckDeadEnds(const std::set<std::string>& endings) {
             continue;
         }
         auto script = plot.nodeScripts.find(step.node);
-        const bool ends =
-            (script != plot.nodeScripts.end() && endings.count(script->second)) || endedOnArrival.count(step);
+        const bool ends = (script != plot.nodeScripts.end() &&
+                           (endings.count(script->second) || unreadScripts.count(script->second))) ||
+                          endedOnArrival.count(step);
         const bool leaves = std::any_of(plot.moves.begin(), plot.moves.end(),
                                         [&](const Move& move) { return move.from == step.node; });
         if (ends || leaves) {
@@ -56,8 +58,8 @@ enum class FlagUse { None, Reads, Sets };
 } // namespace
 
 void StoryLint::CheckFlags(const std::vector<AgCall>& calls) {
-    // A missing script may be the one that sets a flag: that has been reported.
-    if (!objectsLoaded || scriptMissing) {
+    // A missing script (reported) or a compiled one may be the one that sets a flag.
+    if (!objectsLoaded || !unreadScripts.empty()) {
         return;
     }
     std::map<std::pair<std::string, std::string>, Place> reads, sets;

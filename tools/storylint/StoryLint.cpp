@@ -226,7 +226,7 @@ void StoryLint::CheckScript(const Place& place, const std::string& element, cons
     std::string path = StoryPath(name);
     scriptsNamed.insert(path);
     if (!Exists(path) && !Exists(path + "c")) {
-        scriptMissing = true;
+        unreadScripts.insert(path);
         Error(place, element + ": script " + path + " does not exist");
     }
 }
@@ -392,6 +392,7 @@ void StoryLint::CheckScripts() {
         }
         lua_settop(lua, 0);
         if (!text.empty() && text[0] == '\x1b') {
+            unreadScripts.insert(path);
             continue; // compiled: nothing more to read
         }
         scan.Add(path, text);
@@ -439,7 +440,7 @@ bool StoryLint::Run() {
     story.clear();
     reachable.clear();
     listedAt.clear();
-    scriptMissing = false;
+    unreadScripts.clear();
     std::error_code error;
     if (!std::filesystem::is_directory(root, error)) {
         noStory = true;

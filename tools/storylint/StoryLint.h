@@ -139,7 +139,7 @@ private:
     std::map<std::string, std::set<std::string>> sceneLocations; // scene name -> location names
     std::map<std::string, std::set<std::string>> objectNames;    // group name -> object names
     bool objectsLoaded = false;
-    bool scriptMissing = false;                         // a script named by the story does not exist
+    std::set<std::string> unreadScripts; // scripts missing or compiled: what they call is not known
     std::set<const std::set<std::string>*> unreadLists; // catalogues whose list was not read
 };
 

@@ -231,6 +231,8 @@ const Break kBreaks[] = {
      "plot/plot/quay.xml:13",
      "interaction node \"quay.wait\" is a dead end: the player reaches it, but it offers no choice, has no "
      "automatic step and does not end the game"},
+    {"missing script of the last step", "plot/res/scripts/end.lua", nullptr, nullptr, "plot/plot/top.xml:6",
+     "interaction node top.end: script plot/res/scripts/end.lua does not exist"},
     {"last step that no longer ends the game", "plot/res/scripts/end.lua",
      "ag:EndGame(\"images/end.png\", false)", "ag:GLoc(\"Rock\")", "plot/plot/top.xml:6",
      "interaction node \"top.end\" is a dead end"},
