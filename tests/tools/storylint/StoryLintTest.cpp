@@ -322,6 +322,16 @@ TEST_F(StoryLintTest, SoundChangesGiveNoErrorAndNoWarning) {
     }
 }
 
+// Two files of a scene that give their plot node the same id: the second is named with the first.
+TEST_F(StoryLintTest, ReportsAPlotNodeIdGivenTwiceInAScene) {
+    fs::copy_file(tree / "plot/plot/top.xml", tree / "plot/plot/top_copy.xml");
+    Replace("plot/plot/scene_node_list.xml", "<plot_node_id>top</plot_node_id>",
+            "<plot_node_id>top</plot_node_id><plot_node_id>top_copy</plot_node_id>");
+    EXPECT_EQ(Lint(),
+              std::vector<std::string>{"plot/plot/top_copy.xml:3: plot node top of scene rock is defined "
+                                       "twice: here and at plot/plot/top.xml:3; the game keeps the first"});
+}
+
 // A flag that is set but that nothing reads is a warning: the story still plays.
 TEST_F(StoryLintTest, WarnsOfAFlagSetButNeverRead) {
     Replace("plot/plot/character_object_group_list.xml", "<name>seen</name>",
