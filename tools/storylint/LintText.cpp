@@ -77,6 +77,7 @@ struct OpenTag {
     std::string tag;     // as written
     std::string closing; // what closes it
     int line;
+    bool shown = false; // an unknown colour: shown as text, so never open in the game
 };
 
 } // namespace
@@ -151,9 +152,9 @@ std::vector<TextProblem> FindMarkupProblems(const std::string& text,
             }
             const std::string tag = Kiln::WideToUtf8(word->Text().substr(0, bracket + 1));
             if (tag.compare(0, 3, "[c=") == 0) {
-                if (!coloursKnown) {
-                    open.push_back({tag, "[/c]", line});
-                } else {
+                // Taken as open either way: its [/c] is no second problem.
+                open.push_back({tag, "[/c]", line, coloursKnown});
+                if (coloursKnown) {
                     problems.push_back({line, "the colour " + tag.substr(3, tag.size() - 4) +
                                                   " is not in text_format.xml, so " + tag +
                                                   " is shown as text"});
@@ -164,6 +165,9 @@ std::vector<TextProblem> FindMarkupProblems(const std::string& text,
         }
     }
     for (const OpenTag& tag : open) {
+        if (tag.shown) {
+            continue;
+        }
         problems.push_back({tag.line, tag.tag + " is left open: no " + tag.closing + " after it"});
     }
     return problems;

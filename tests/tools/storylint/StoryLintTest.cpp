@@ -399,17 +399,18 @@ TEST(StoryLintMarkup, ColourTagsNeedAListedColourAndAClose) {
     struct Case {
         const char* text;
         bool coloursKnown;
-        const char* problem; // the one problem expected, or null for none
+        const char* problem; // the only problem expected, or null for none
     };
     const Case cases[] = {
         {"[c=amber]lamp[/c] and [c=sea]water[/c]", true, nullptr},
         {"[i][c=amber]lamp[/c][/i]", true, nullptr},
         {"[c=red]lamp", true, "the colour red is not in text_format.xml"},
         {"[c=red]lamp[/c]", false, nullptr},
+        {"[c=red]lamp[/c] once", true, "the colour red is not in text_format.xml"},
         {"[c=amber]lamp", true, "[c=...] is left open: no [/c] after it"},
         {"[c=red]lamp", false, "[c=red] is left open: no [/c] after it"},
         {"a [p] b [br] c [pre] d", true, nullptr},
-        {"[B]loud[/B]", true, "unknown tag [B]"},
+        {"[B]loud", true, "unknown tag [B]"},
         {"a [ b", true, nullptr},
     };
     for (const Case& c : cases) {
@@ -418,7 +419,7 @@ TEST(StoryLintMarkup, ColourTagsNeedAListedColourAndAClose) {
         if (c.problem == nullptr) {
             EXPECT_TRUE(problems.empty()) << c.text << ": " << problems.front().message;
         } else {
-            ASSERT_FALSE(problems.empty()) << c.text;
+            ASSERT_EQ(problems.size(), 1u) << c.text << ": " << problems.front().message;
             EXPECT_NE(problems[0].message.find(c.problem), std::string::npos)
                 << c.text << ": " << problems[0].message;
         }
