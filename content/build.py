@@ -19,6 +19,7 @@ archive is packed again only when its files changed.
 
 import array
 import concurrent.futures
+import contextlib
 import hashlib
 import math
 import operator
@@ -57,11 +58,61 @@ SPEECH_RATE = 22050  # what espeak-ng speaks at
 # build resamples speech with sox's very-high-quality rate effect.
 GAME_RATE = 44100
 BLOCK_SIZE = 65536
+# Kept in the stage while a build lays it out (storylint refuses a stage holding it).
+INCOMPLETE_MARK = ".incomplete"
 
 
 def fail(message):
     print("content: " + message, file=sys.stderr)
     sys.exit(1)
+
+
+def rel(path):
+    """A path as the author names it: from the repository's root when it lies inside."""
+    relative = os.path.relpath(path, ROOT)
+    return path if relative.startswith("..") else relative.replace(os.sep, "/")
+
+
+@contextlib.contextmanager
+def blame(source):
+    """Any fault while reading a recipe becomes one message at `source` ("FILE:LINE") and a failed
+    build, never a traceback."""
+    try:
+        yield
+    except Exception as error:  # noqa: BLE001 (every fault of a recipe is the author's to mend)
+        fail("%s: %s" % (source, error))
+
+
+def read_text(path):
+    """A source file's text (UTF-8, a leading byte-order mark dropped); a file in another encoding
+    fails the build at the line of its first stray byte."""
+    try:
+        data = read_bytes(path)
+    except OSError as error:
+        fail("%s: cannot be read (%s)" % (rel(path), error.strerror or error))
+    try:
+        text = data.decode("utf-8")
+    except UnicodeDecodeError as error:
+        line = data.count(b"\n", 0, error.start) + 1
+        byte = data[error.start]
+        utf16 = error.start == 0 and data[:2] in (b"\xff\xfe", b"\xfe\xff")
+        fail("%s:%d: not UTF-8 (byte 0x%02X; saved as %s?)" % (rel(path), line, byte,
+                                                              "UTF-16" if utf16 else "Latin-1"))
+    return text[1:] if text.startswith("\ufeff") else text
+
+
+def numeric(section, key, default, kind=float):
+    """A recipe's numeric value; a value that is not a number fails at its line."""
+    value = section_value(section, key, default)
+    if value is None:
+        return None
+    try:
+        return kind(value)
+    except ValueError:
+        fail("%s:%d: [%s] %s = %s is not %s" % (section.get("file", "content"),
+                                                section.get("lines", {}).get(key, section.get("line", 0)),
+                                                section["path"], key, value,
+                                                "a whole number" if kind is int else "a number"))
 
 
 def digest(*parts):
@@ -102,6 +153,7 @@ class Job:
         self.key = digest(GENERATOR_VERSION, stage_path, *key_parts)
         self.make = make  # make(output_path, temp_dir, key)
         self.suffix = suffix
+        self.source = None  # "FILE:LINE" of its recipe, for a message when it cannot be made
 
     def object_path(self):
         return os.path.join(OBJECTS, self.key[:2], self.key + self.suffix)
@@ -116,29 +168,34 @@ def read_sections(path):
     sections = []
     current = None
     last_key = None
-    with open(path, encoding="utf-8") as f:
-        for number, raw in enumerate(f, 1):
-            line = raw.rstrip("\n")
-            stripped = line.strip()
-            if not stripped or stripped.startswith("#"):
-                continue
-            if stripped.startswith("[") and stripped.endswith("]"):
-                current = {"path": stripped[1:-1].strip(), "items": [], "line": number}
-                sections.append(current)
-                last_key = None
-                continue
-            if current is None:
-                fail("%s:%d: a value before the first [section]" % (path, number))
-            if line[:1].isspace() and last_key is not None:
-                key, value = current["items"][-1]
-                current["items"][-1] = (key, value + " " + stripped)
-                continue
-            if "=" not in stripped:
-                fail("%s:%d: expected name = value" % (path, number))
-            key, value = stripped.split("=", 1)
-            current["items"].append((key.strip(), value.strip()))
-            last_key = key.strip()
+    for number, line in enumerate(read_text(path).replace("\r\n", "\n").split("\n"), 1):
+        stripped = line.strip()
+        if not stripped or stripped.startswith("#"):
+            continue
+        if stripped.startswith("[") and stripped.endswith("]"):
+            # "file" and "line" say where the section stands, "lines" where each value.
+            current = {"path": stripped[1:-1].strip(), "items": [], "file": rel(path), "line": number,
+                       "lines": {}}
+            sections.append(current)
+            last_key = None
+            continue
+        if current is None:
+            fail("%s:%d: a value before the first [section]" % (rel(path), number))
+        if line[:1].isspace() and last_key is not None:
+            key, value = current["items"][-1]
+            current["items"][-1] = (key, value + " " + stripped)
+            continue
+        if "=" not in stripped:
+            fail("%s:%d: expected name = value" % (rel(path), number))
+        key, value = stripped.split("=", 1)
+        current["items"].append((key.strip(), value.strip()))
+        current["lines"].setdefault(key.strip(), number)
+        last_key = key.strip()
     return sections
+
+
+def source_of(section):
+    return "%s:%d" % (section["file"], section["line"])
 
 
 def section_value(section, key, default=None):
@@ -345,8 +402,15 @@ def layer_placement(layer):
     return words[2:], placement
 
 
+def check_numbers(section, kinds):
+    """Fails at the line of the first value of `kinds` ({name: float or int}) that is no number."""
+    for key, kind in kinds.items():
+        numeric(section, key, None, kind)
+
+
 def sound_job(section, source_name):
     stage_path = section["path"]
+    check_numbers(section, {"level": float, "rate": int, "loop": float, "quality": float})
     level = section_value(section, "level")
     rate = section_value(section, "rate", str(GAME_RATE))
     loop = section_value(section, "loop")
@@ -508,7 +572,8 @@ def note_samples(parts, frequency, duration, rate):
 def music_job(section, source_name):
     """A piece of music loops: the tail in which its last notes ring on is added over its start."""
     stage_path = section["path"]
-    rate = int(section_value(section, "rate", str(GAME_RATE)))
+    check_numbers(section, {"tempo": float, "repeat": int, "tail": float, "level": float, "quality": float})
+    rate = numeric(section, "rate", str(GAME_RATE), int)
     quality = section_value(section, "quality", "2")
     level = section_value(section, "level")
 
@@ -557,7 +622,7 @@ def with_label_texts(arg, stage_path, labels):
 
     def text(match):
         if match.group(1) not in labels:
-            fail("%s: no interface label %s in ui_sound_list.xml" % (stage_path, match.group(1)))
+            raise ValueError("[%s] names no interface label %s of ui_sound_list.xml" % (stage_path, match.group(1)))
         return labels[match.group(1)]
 
     return LABEL_REFERENCE.sub(text, arg)
@@ -583,7 +648,8 @@ def read_pictures(pictures_dir):
         if name.endswith(".txt"):
             for section in read_sections(os.path.join(pictures_dir, name)):
                 if section["path"].startswith("@"):
-                    scenes[section["path"]] = shlex.split(section_value(section, "draw", ""))
+                    with blame(source_of(section)):
+                        scenes[section["path"]] = shlex.split(section_value(section, "draw", ""))
                 else:
                     pictures.append(section)
     return pictures, scenes
@@ -600,9 +666,9 @@ def picture_job(section, convert, kilnimage, scenes, labels=None):
         for arg in words:
             if arg.startswith("@") and not arg.startswith("@fonts/"):
                 if arg not in scenes:
-                    fail("%s: no scene [%s] in content/pictures" % (stage_path, arg))
+                    raise ValueError("[%s] names no scene [%s] of content/pictures" % (stage_path, arg))
                 if arg in within:
-                    fail("%s: scene [%s] names itself through %s" % (stage_path, arg, " ".join(within)))
+                    raise ValueError("[%s]: scene [%s] names itself through %s" % (stage_path, arg, " ".join(within)))
                 args.extend(expand(scenes[arg], within + [arg]))
             else:
                 args.append(with_label_texts(arg, stage_path, labels))
@@ -640,7 +706,13 @@ def font_jobs(section, fontbake):
     source = section_value(section, "font")
     size = section_value(section, "size", "16")
     oblique = section_value(section, "oblique", "no") == "yes"
+    numeric(section, "size", "16", int)
+    if not source:
+        fail("%s:%d: [%s] names no font" % (section["file"], section["line"], stage_path))
     source_path = os.path.join("/usr/share/fonts/truetype/dejavu", source)
+    if not os.path.exists(source_path):
+        fail("%s:%d: [%s] font = %s, which is not in %s" % (section["file"], section["lines"]["font"], stage_path,
+                                                          source, os.path.dirname(source_path)))
     key = ["font", source, size, str(oblique), tool_stamp(fontbake),
            digest(read_bytes(source_path)) if os.path.exists(source_path) else "missing"]
     def render(output, temp, extension):
@@ -657,10 +729,12 @@ def font_jobs(section, fontbake):
 
 
 def xml_root(path):
+    text = read_text(path)
     try:
-        return ET.parse(path).getroot()
-    except (ET.ParseError, OSError) as error:
-        fail("%s: %s" % (path, error))
+        return ET.fromstring(text)
+    except ET.ParseError as error:
+        fail("%s:%d: not well-formed XML: %s" % (rel(path), error.position[0],
+                                                 re.sub(r": line \d+, column \d+$", "", str(error))))
 
 
 def story_speech_jobs(voices, espeak_stamp):
@@ -682,10 +756,10 @@ def story_speech_jobs(voices, espeak_stamp):
             if not os.path.exists(text_path):
                 continue  # storylint reports the missing text and sound
             speaker = os.path.basename(file).split("_", 1)[0]
-            with open(text_path, encoding="utf-8-sig") as f:
-                text = f.read()
-            pieces = dialog_pieces(text, speaker, voices, text_path)
+            text = read_text(text_path)
+            pieces = dialog_pieces(text, speaker, voices, rel(text_path))
             jobs.append(speech_job("plot/dialogs/" + file, pieces, espeak_stamp))
+            jobs[-1].source = rel(text_path)
     return jobs
 
 
@@ -712,6 +786,7 @@ def label_speech_jobs(voices, espeak_stamp, recipe_paths):
                 continue
             spoken = lines_as_sentences(entry.findtext("speech") or entry.findtext("name") or "")
             jobs.append(speech_job("res/dialogs/" + file, [(spoken_text(spoken) or ".", voice)], espeak_stamp))
+            jobs[-1].source = rel(os.path.join(xml_dir, name))
     return jobs
 
 
@@ -721,8 +796,7 @@ def displayed_texts(files):
     result = []
     for stage_path, path in files:
         if path.endswith(".txt"):
-            with open(path, encoding="utf-8") as f:
-                text = f.read()
+            text = read_text(path)
             shown = shaping.without_marks(text)
             if shown != text:
                 data = shown.encode("utf-8")
@@ -784,6 +858,8 @@ def main():
     i = 1
     while i < len(args):
         if args[i] == "--jobs" and i + 1 < len(args):
+            if not args[i + 1].isdigit():
+                fail("--jobs takes a number, not " + args[i + 1])
             jobs_count = max(1, int(args[i + 1]))
             i += 2
         elif args[i] == "--no-lint":
@@ -805,6 +881,11 @@ def main():
 
     started = time.time()
     os.makedirs(OBJECTS, exist_ok=True)
+    # Until the stage is laid out again it no longer matches the sources: the mark says so to
+    # storylint, which refuses a stage so marked, and stays when the build fails.
+    os.makedirs(STAGE, exist_ok=True)
+    with open(os.path.join(STAGE, INCOMPLETE_MARK), "w") as f:
+        f.write("a content build started here and has not finished\n")
     voices = Voices(os.path.join(CONTENT, "voices.txt"))
     espeak_stamp = run(["espeak-ng", "--version"]).stdout.decode().strip()
     convert = convert_program()
@@ -815,24 +896,33 @@ def main():
     for name in sorted(os.listdir(sounds_dir)):
         if name.endswith(".txt"):
             for section in read_sections(os.path.join(sounds_dir, name)):
-                jobs.append(sound_job(section, name))
+                with blame(source_of(section)):
+                    jobs.append(sound_job(section, name))
+                jobs[-1].source = source_of(section)
                 recipe_paths.add(section["path"])
     music_dir = os.path.join(CONTENT, "music")
     for name in sorted(os.listdir(music_dir)):
         path = os.path.join(music_dir, name)
         if name.endswith(".txt"):
             for section in read_sections(path):
-                jobs.append(music_job(section, name))
+                with blame(source_of(section)):
+                    jobs.append(music_job(section, name))
+                jobs[-1].source = source_of(section)
         elif name.endswith(".xmr"):
             if not os.path.exists(xmwrite):
                 fail("%s is missing: build the project first" % xmwrite)
             jobs.append(module_job("plot/music/" + name[:-4] + ".xm", path, xmwrite))
+            jobs[-1].source = rel(path)
     pictures, scenes = read_pictures(os.path.join(CONTENT, "pictures"))
     labels = interface_label_texts()
     for section in pictures:
-        jobs.append(picture_job(section, convert, kilnimage, scenes, labels))
+        with blame(source_of(section)):
+            jobs.append(picture_job(section, convert, kilnimage, scenes, labels))
+        jobs[-1].source = source_of(section)
     for section in read_sections(os.path.join(CONTENT, "fonts", "fonts.txt")):
-        jobs.extend(font_jobs(section, fontbake))
+        with blame(source_of(section)):
+            jobs.extend(font_jobs(section, fontbake))
+        jobs[-1].source = jobs[-2].source = source_of(section)
     jobs.extend(story_speech_jobs(voices, espeak_stamp))
     jobs.extend(label_speech_jobs(voices, espeak_stamp, recipe_paths))
 
@@ -844,12 +934,13 @@ def main():
 
     made = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs_count) as pool:
-        futures = {pool.submit(produce, job): job.stage_path for job in jobs}
+        futures = {pool.submit(produce, job): job for job in jobs}
         for future in concurrent.futures.as_completed(futures):
             try:
                 made += int(bool(future.result()))
-            except RuntimeError as error:
-                fail("%s: %s" % (futures[future], error))
+            except Exception as error:  # noqa: BLE001 (named at its recipe, never a traceback)
+                job = futures[future]
+                fail("%s: [%s] %s" % (job.source or "content", job.stage_path, error))
 
     # Lay out the stage: copied sources and generated files; anything else there is stale.
     wanted = {}
@@ -864,13 +955,14 @@ def main():
     for folder, _, files in os.walk(STAGE):
         for name in files:
             relative = os.path.relpath(os.path.join(folder, name), STAGE).replace(os.sep, "/")
-            if relative not in wanted:
+            if relative not in wanted and relative != INCOMPLETE_MARK:
                 os.remove(os.path.join(folder, name))
 
     # storylint names the author's files, not their staged copies: the stage lists them.
     with open(os.path.join(STAGE, "sources.txt"), "w", encoding="utf-8") as f:
         for stage_path, source in sorted(copied):
             f.write("%s\t%s\n" % (stage_path, os.path.relpath(source, ROOT).replace(os.sep, "/")))
+    os.remove(os.path.join(STAGE, INCOMPLETE_MARK))
 
     if lint:
         if not os.path.exists(storylint):
@@ -909,4 +1001,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except Exception as error:  # noqa: BLE001 (a fault not yet named at its source: still no traceback)
+        fail("the build failed: %s: %s" % (type(error).__name__, error))

@@ -79,8 +79,13 @@ Kiln::SmartPtr<Kiln::Xml> StoryLint::Load(const std::string& path, const Place& 
         Error(namedAt, path + " does not exist");
         return {};
     }
+    // A stray byte that the parser stumbles over is reported once, as what it is.
+    const bool utf8 = CheckEncoding(path, text);
     Kiln::XmlError problem;
     Kiln::SmartPtr<Kiln::Xml> document = Kiln::Xml::Parse(text, &problem);
+    if ((!document || !document->Root()) && !utf8) {
+        return {};
+    }
     if (!document || !document->Root()) {
         Error({path, problem.line},
               "not well-formed XML: " + (document ? "no root element" : problem.reason));
@@ -133,6 +138,7 @@ void StoryLint::ReadSources() {
 
 void StoryLint::LoadSoundList(const std::string& list, const std::string& folder, const char* entry,
                               bool generic, std::set<std::string>& ids, bool texts) {
+    listFiles[&ids].insert(SourceOf(list));
     Kiln::SmartPtr<Kiln::Xml> document = Load(list, {list});
     if (!document) {
         unreadLists.insert(&ids);
@@ -173,12 +179,15 @@ void StoryLint::LoadSoundList(const std::string& list, const std::string& folder
             std::string textPath = "plot/res/" + file.substr(0, file.rfind('.')) + ".txt";
             if (!Exists(textPath)) {
                 Error(place, "dialog \"" + id + "\" has no text " + textPath);
+            } else {
+                CheckDialogText(textPath);
             }
         }
     }
 }
 
 void StoryLint::LoadCatalogue() {
+    LoadTextColours();
     LoadSoundList("plot/plot/ambient_sound_list.xml", "plot/ambient/", "sound", true, ambient, false);
     LoadSoundList("plot/plot/music_list.xml", "plot/music/", "sound", true, music, false);
     LoadSoundList("plot/plot/effect_sound_list.xml", "plot/sfx/", "sound", true, effects, false);
@@ -214,8 +223,8 @@ void StoryLint::CheckSound(const Place& place, const std::string& element,
     }
     // A list that could not be read has been reported: what it would hold is not.
     if (!catalogue.count(id) && !unreadLists.count(&catalogue)) {
-        Error(place,
-              element + ": " + kind + " \"" + id + "\" is not in its sound list" + DidYouMean(id, catalogue));
+        Error(place, element + ": " + kind + " \"" + id + "\" is not in its sound list (" +
+                         ListNames(catalogue) + ")" + DidYouMean(id, catalogue));
     }
 }
 
@@ -445,6 +454,13 @@ bool StoryLint::Run() {
     if (!std::filesystem::is_directory(root, error)) {
         noStory = true;
         errors.push_back(root.substr(0, root.size() - 1) + " is not a folder.");
+        return false;
+    }
+    // The content build marks its stage while it lays it out: a stage it left so is stale.
+    if (std::filesystem::exists(root + kIncompleteMark, error)) {
+        errors.push_back(root.substr(0, root.size() - 1) +
+                         " was left incomplete by a content build that failed: mend what it "
+                         "reported and build again.");
         return false;
     }
     ReadSources();

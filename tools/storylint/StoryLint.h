@@ -3,6 +3,7 @@
 #include "ScriptScan.h"
 #include "kiln/core/String.h"
 #include "kiln/xml/Xml.h"
+#include "textformat/Tokens.h"
 
 #include <map>
 #include <set>
@@ -26,6 +27,10 @@ namespace StoryLint {
 // (the steps behind a destination that leads nowhere) is not reported again.
 class StoryLint {
 public:
+    // The file that the content build keeps in its stage while it builds; a stage holding it is
+    // refused.
+    static constexpr const char* kIncompleteMark = ".incomplete";
+
     explicit StoryLint(std::string dataFolder);
 
     // When false, the interface's own labels, pictures, fonts and configuration files are not
@@ -94,6 +99,14 @@ private:
     void LoadSoundList(const std::string& list, const std::string& folder, const char* entry, bool generic,
                        std::set<std::string>& ids, bool texts);
     void LoadCatalogue();
+    // The author's text files (LintText.cpp): the colours that texts may name, a file's encoding
+    // and a dialog text's markup.
+    void LoadTextColours();
+    // False (with the problem reported) when the file is not UTF-8.
+    bool CheckEncoding(const std::string& path, const std::string& bytes);
+    void CheckDialogText(const std::string& path);
+    // The file names of the lists that fill `catalogue`, for a message.
+    std::string ListNames(const std::set<std::string>& catalogue) const;
     void CheckDialog(const Place& place, const std::string& element, const std::string& id,
                      bool allowEmpty = false);
     void CheckSound(const Place& place, const std::string& element, const std::set<std::string>& catalogue,
@@ -141,6 +154,9 @@ private:
     bool objectsLoaded = false;
     std::set<std::string> unreadScripts; // scripts missing or compiled: what they call is not known
     std::set<const std::set<std::string>*> unreadLists; // catalogues whose list was not read
+    std::map<const std::set<std::string>*, std::set<std::string>> listFiles; // catalogue -> its lists
+    std::vector<Echowood::TextFormat::NamedColour> textColours;
+    bool textColoursKnown = false; // text_format.xml was read
 };
 
 } // namespace StoryLint

@@ -2,6 +2,7 @@
 // object with a script, sound lists and dialog texts) with empty stand-ins for the sounds and
 // pictures. Each case breaks one thing in a copy of it and expects the checker to name it.
 #include "StoryLint.h"
+#include "LintText.h"
 #include "Nearest.h"
 #include "kiln/core/String.h"
 #include "kiln/vfs/writer/PakWriter.h"
@@ -74,6 +75,15 @@ TEST_F(StoryLintTest, IntactStoryHasNoErrors) {
     EXPECT_TRUE(lint.Warnings().empty()) << lint.Warnings().front();
 }
 
+// A stage that a failed content build left is stale: it is refused, not checked.
+TEST_F(StoryLintTest, RefusesAStageThatABuildLeftIncomplete) {
+    std::ofstream(tree / StoryLint::StoryLint::kIncompleteMark) << "building\n";
+    std::vector<std::string> errors = Lint();
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("left incomplete by a content build that failed"), std::string::npos)
+        << errors[0];
+}
+
 struct Break {
     const char* what;
     const char* file; // file to change, or to delete when from is null
@@ -100,7 +110,7 @@ const Break kBreaks[] = {
      "<menu_dialog>a/you_run</menu_dialog>", "plot/plot/quay.xml:18",
      "interaction go menu: dialog \"a/you_run\""},
     {"effect not in the list", "plot/plot/quay.xml", "<sound>bell</sound>", "<sound>gong</sound>",
-     "plot/plot/quay.xml:10", "effect \"gong\" is not in its sound list"},
+     "plot/plot/quay.xml:10", "effect \"gong\" is not in its sound list (plot/plot/effect_sound_list.xml)"},
     {"music not in the list", "plot/plot/scene_node_list.xml", "<music>mus</music>", "<music>song</music>",
      "plot/plot/scene_node_list.xml:4", "scene town: music \"song\""},
     {"missing action script", "plot/res/scripts/start.lua", nullptr, nullptr, "plot/plot/quay.xml:8",
@@ -121,7 +131,7 @@ const Break kBreaks[] = {
      "plot/plot/character_object_group_list.xml:6", "object Lamp: picture plot/res/pics/lamp.png"},
     {"missing object sound", "plot/plot/character_object_group_list.xml", "<activation_sound>lamp_on",
      "<activation_sound>lamp_lit", "plot/plot/character_object_group_list.xml:8",
-     "object sound \"lamp_lit\""},
+     "object sound \"lamp_lit\" is not in its sound list (plot/plot/object_sound_list.xml)"},
     {"missing plot node file", "plot/plot/top.xml", nullptr, nullptr, "plot/plot/scene_node_list.xml:21",
      "scene rock: plot node file plot/plot/top.xml does not exist"},
     {"destination leads nowhere", "plot/plot/quay.xml", "<to>quay.wait</to>", "<to>quay.sleep</to>",
@@ -160,6 +170,22 @@ const Break kBreaks[] = {
      "plot_version must be 1410"},
     {"list that is not XML", "plot/plot/music_list.xml", "</sound_list>", "", "plot/plot/music_list.xml:5",
      "not well-formed XML"},
+    {"text saved as Latin-1", "plot/res/a/you_go.txt", "Text of", "Two lines\nCaf\xE9 of",
+     "plot/res/a/you_go.txt:2", "not UTF-8 (byte 0xE9; saved as Latin-1?)"},
+    {"text saved as UTF-16", "plot/res/a/you_go.txt", "Text",
+     "\xFF\xFE"
+     "Text",
+     "plot/res/a/you_go.txt:1", "not UTF-8 (byte 0xFF; saved as UTF-16?)"},
+    {"list saved as Latin-1", "plot/plot/music_list.xml", "<sound_list>", "<sound_list>\n<!-- M\xFCsik -->",
+     "plot/plot/music_list.xml:3", "not UTF-8 (byte 0xFC; saved as Latin-1?)"},
+    {"italic left open", "plot/res/a/you_go.txt", "of you_go.", "of\n[i]you_go.", "plot/res/a/you_go.txt:2",
+     "[i] is left open: no [/i] after it"},
+    {"bold closed twice", "plot/res/a/you_go.txt", "of you_go.", "[b]of[/b] you_go.[/b]",
+     "plot/res/a/you_go.txt:1", "[/b] closes nothing"},
+    {"unknown tag", "plot/res/a/you_go.txt", "of you_go.", "of [u]you_go.", "plot/res/a/you_go.txt:1",
+     "unknown tag [u] (it is shown as text)"},
+    {"misspelt closing tag", "plot/res/a/you_go.txt", "of you_go.", "of[\\i] you_go.",
+     "plot/res/a/you_go.txt:1", "unknown tag [\\i]"},
     {"condition that does not compile", "plot/res/scripts/cond.lua", "marked(\"seen\")", "marked(\"seen\"",
      "plot/res/scripts/cond.lua:2", "Lua syntax error: ')' expected near 'then'"},
     {"flag misspelt through a helper", "plot/res/scripts/start.lua", "mark(\"seen\")", "mark(\"sen\")",
@@ -192,7 +218,8 @@ const Break kBreaks[] = {
      "plot/res/scripts/start.lua:5",
      "reveals \"Rock\":\"Topp\", which is not a scene location; did you mean \"Top\"?"},
     {"effect misspelt", "plot/plot/quay.xml", "<sound>bell</sound>", "<sound>bel</sound>",
-     "plot/plot/quay.xml:10", "effect \"bel\" is not in its sound list; did you mean \"bell\"?"},
+     "plot/plot/quay.xml:10",
+     "effect \"bel\" is not in its sound list (plot/plot/effect_sound_list.xml); did you mean \"bell\"?"},
     {"dialog misspelt", "plot/plot/quay.xml", "<dialog>a/nar_hello</dialog>", "<dialog>a/nar_helo</dialog>",
      "plot/plot/quay.xml:9",
      "dialog \"a/nar_helo\" is not in dialog_list.xml; did you mean \"a/nar_hello\"?"},
@@ -534,3 +561,58 @@ TEST_F(StoryLintTest, ReportsARingOfSilentAutomaticSteps) {
 }
 
 } // namespace
+
+// Colour tags against the interface's list of colours, as the game's tokenizer reads them.
+TEST(StoryLintMarkup, ColourTagsNeedAListedColourAndAClose) {
+    const std::vector<Echowood::TextFormat::NamedColour> colours = {{u"amber", {}}, {u"sea", {}}};
+    struct Case {
+        const char* text;
+        bool coloursKnown;
+        const char* problem; // the only problem expected, or null for none
+    };
+    const Case cases[] = {
+        {"[c=amber]lamp[/c] and [c=sea]water[/c]", true, nullptr},
+        {"[i][c=amber]lamp[/c][/i]", true, nullptr},
+        {"[c=red]lamp", true, "the colour red is not in text_format.xml"},
+        {"[c=red]lamp[/c]", false, nullptr},
+        {"[c=red]lamp[/c] once", true, "the colour red is not in text_format.xml"},
+        {"[c=amber]lamp", true, "[c=...] is left open: no [/c] after it"},
+        {"[c=red]lamp", false, "[c=red] is left open: no [/c] after it"},
+        {"a [p] b [br] c [pre] d", true, nullptr},
+        {"[B]loud", true, "unknown tag [B]"},
+        {"a [ b", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::vector<StoryLint::TextProblem> problems =
+            StoryLint::FindMarkupProblems(c.text, colours, c.coloursKnown);
+        if (c.problem == nullptr) {
+            EXPECT_TRUE(problems.empty()) << c.text << ": " << problems.front().message;
+        } else {
+            ASSERT_EQ(problems.size(), 1u) << c.text << ": " << problems.front().message;
+            EXPECT_NE(problems[0].message.find(c.problem), std::string::npos)
+                << c.text << ": " << problems[0].message;
+        }
+    }
+}
+
+TEST(StoryLintEncoding, AcceptsUtf8AndNamesTheFirstStrayByte) {
+    struct Case {
+        std::string bytes;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9\nna\xC3\xAFve \xE2\x80\x94 \xF0\x9F\x94\x94", 0, ""},
+        {"\xEF\xBB\xBFwith a mark", 0, ""},
+        {"one\ntwo\ncaf\xE9", 3, "not UTF-8 (byte 0xE9; saved as Latin-1?)"},
+        {"cut \xE2\x80", 1, "byte 0xE2"},
+        {"overlong \xC0\xAF", 1, "byte 0xC0"},
+        {"surrogate \xED\xA0\x80", 1, "byte 0xED"},
+        {"\xFE\xFF\0a", 1, "saved as UTF-16?"},
+    };
+    for (const Case& c : cases) {
+        const StoryLint::TextProblem problem = StoryLint::FindNonUtf8(c.bytes);
+        EXPECT_EQ(problem.line, c.line) << c.bytes;
+        EXPECT_NE(problem.message.find(c.message), std::string::npos) << c.bytes << ": " << problem.message;
+    }
+}
