@@ -172,10 +172,48 @@ bool PlayManager::OnSpeechFinished() {
     }
 }
 
-void PlayManager::RunStepScript(const Kiln::NarrowString& path) {
+void PlayManager::RunStepScript(const Kiln::NarrowString& path, const Kiln::NarrowString& runBy) {
     runningStepScript = true;
-    ag.RunScript(path);
+    ag.RunScript(path, runBy);
     runningStepScript = false;
+}
+
+Kiln::NarrowString PlayManager::WherePlotNode() const {
+    return "plot node " + Utf8(gameState.Current().PlotNodeId()) + " of scene " +
+           Utf8(gameState.Current().Scene());
+}
+
+void PlayManager::CheckStepSounds(const WeightedDialogList& dialogs, const TimedEffectList& timedEffects,
+                                  const Kiln::NarrowString& step) {
+    Kiln::WideString ignored;
+    for (const auto& entry : dialogs.entries) {
+        if (entry.dialog.IsValid() && !soundPlayer.GetDialogText(entry.dialog, ignored)) {
+            LogOnce(LogLevel::Error,
+                    "SOUND ERROR Dialog " + Utf8(entry.dialog) + " of " + step + " is in no sound list");
+        }
+    }
+    for (const TimedEffect& effect : timedEffects) {
+        if (effect.sound.IsValid() && !soundPlayer.HasEffect(effect.sound)) {
+            LogOnce(LogLevel::Error,
+                    "SOUND ERROR Effect " + Utf8(effect.sound) + " of " + step + " is in no sound list");
+        }
+    }
+}
+
+void PlayManager::CheckPlaces() {
+    const SceneNode* scene = CurrentScene();
+    const PlotNode* plotNode = CurrentPlotNode();
+    // A scene or a story without a map has no places to miss.
+    if (scene && scene->location.IsValid() && !graph.globalMap.locations.empty() &&
+        !graph.globalMap.FindLocation(scene->location)) {
+        LogOnce(LogLevel::Error, "PLOT ERROR Place " + Utf8(scene->location) + " of scene " +
+                                     Utf8(scene->id) + " is not on the story's map");
+    }
+    if (scene && plotNode && plotNode->location.IsValid() && !scene->map.locations.empty() &&
+        !scene->map.FindLocation(plotNode->location)) {
+        LogOnce(LogLevel::Error, "PLOT ERROR Place " + Utf8(plotNode->location) + " of " + WherePlotNode() +
+                                     " is not on the scene's map");
+    }
 }
 
 void PlayManager::ShowPendingEnd() {
@@ -361,8 +399,11 @@ void PlayManager::EnterInteractionNode() {
             node->dialogDrawn = true;
             AddToLog(node->dialogs.GetChosen());
         }
+        const Kiln::NarrowString step = "interaction node " + Utf8(node->id) + " of " + WherePlotNode();
+        CheckStepSounds(node->dialogs, node->effects, step);
+        CheckPlaces();
         if (!node->actionScript.empty()) {
-            RunStepScript(node->actionScript);
+            RunStepScript(node->actionScript, step);
         }
         int durationMs = 0;
         nodeDialog = PlayNode(*node, durationMs, 0);
@@ -458,7 +499,8 @@ void PlayManager::ShowInteractions() {
             }
             bool passes = true;
             if (!interaction.conditionScript.empty()) {
-                ag.RunScript(interaction.conditionScript);
+                ag.RunScript(interaction.conditionScript,
+                             "the condition of interaction " + Utf8(id) + " of " + WherePlotNode());
                 passes = ag.TakeConditionResult();
             }
             if (!passes) {
@@ -529,12 +571,14 @@ bool PlayManager::CheckEmptyInteraction() {
     if (empty == 0 && full > 0) {
         return false;
     }
+    const Kiln::NarrowString where =
+        " from interaction node " + Utf8(gameState.Current().InteractionNodeId()) + " in " + WherePlotNode();
     if (empty >= 2) {
-        Log(LogLevel::Error, "PLOT ERROR more than one empty interaction");
+        LogOnce(LogLevel::Error, "PLOT ERROR more than one empty interaction" + where);
     } else if (empty != 0 || full != 0) {
-        Log(LogLevel::Error, "PLOT ERROR empty and not empty interactions mixed together");
+        LogOnce(LogLevel::Error, "PLOT ERROR empty and not empty interactions mixed together" + where);
     } else {
-        Log(LogLevel::Error, "PLOT ERROR there are no interactions in plot node");
+        LogOnce(LogLevel::Error, "PLOT ERROR there are no interactions" + where);
     }
     return false;
 }
@@ -552,8 +596,10 @@ void PlayManager::EnterInteraction() {
             interaction->dialogDrawn = true;
             AddToLog(interaction->dialogs.GetChosen());
         }
+        const Kiln::NarrowString step = "interaction " + Utf8(interaction->id) + " of " + WherePlotNode();
+        CheckStepSounds(interaction->dialogs, interaction->effects, step);
         if (!interaction->actionScript.empty()) {
-            RunStepScript(interaction->actionScript);
+            RunStepScript(interaction->actionScript, step);
         }
         int durationMs = 0;
         interactionDialog = PlayInteraction(*interaction, durationMs, 0);
