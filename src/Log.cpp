@@ -2,9 +2,26 @@
 
 #include "kiln/core/Log.h"
 
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace Echowood {
+
+namespace {
+
+std::mutex reportedLock;
+std::set<std::string>& Reported() {
+    static std::set<std::string> reported;
+    return reported;
+}
+ErrorListener& Listener() {
+    static ErrorListener listener;
+    return listener;
+}
+
+} // namespace
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
@@ -24,8 +41,29 @@ void Log(LogLevel level, const char* message) {
     line += LogLevelName(level);
     line += "] ";
     line += message ? message : "";
-    line += "\n";
-    KilnMsg(line.c_str());
+    KilnMsg((line + "\n").c_str());
+    if (level == LogLevel::Error && Listener()) {
+        Listener()(line);
+    }
+}
+
+void LogOnce(LogLevel level, const std::string& message) {
+    {
+        std::lock_guard guard(reportedLock);
+        if (!Reported().insert(message).second) {
+            return;
+        }
+    }
+    Log(level, message);
+}
+
+void ForgetReported() {
+    std::lock_guard guard(reportedLock);
+    Reported().clear();
+}
+
+void SetErrorListener(ErrorListener listener) {
+    Listener() = std::move(listener);
 }
 
 } // namespace Echowood

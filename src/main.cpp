@@ -3,6 +3,8 @@
 //   --sound-trace FILE   appends a line to FILE for every sound started, screen entered and
 //                        state taken (seconds, kind, identifier, text; see sound/SoundTrace.h)
 //   --seed N             draws the story's weighted choices as on every other run with N
+//   --author             the first script or story error of the run opens the developer console
+//                        with its sound (Escape or back-quote closes it), for an author at play
 //
 // A second copy of the game on the same user data folder says so and ends with kExitInUse before
 // it opens a window or writes anything there.
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--sound-trace") == 0 && hasValue) {
             GameOptions().soundTrace = argv[++i];
+        } else if (std::strcmp(argv[i], "--author") == 0) {
+            GameOptions().author = true;
         } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
             unsigned seed = 0;
             if (ParseSeed(argv[++i], seed)) {

@@ -58,6 +58,7 @@ Echowood::Echowood(const Options& applicationOptions)
 }
 
 Echowood::~Echowood() {
+    SetErrorListener(nullptr);
     // The overlay calls consoleSounds, which goes with this object.
     if (Kiln::AppGlobals* globals = Kiln::AppGlobals::Get()) {
         globals->overlay.Reset();
@@ -81,6 +82,17 @@ void Echowood::OnStart() {
     overlay->SetGaugeShown(Kiln::DebugOverlay::kDiskIndicator, false);
     overlay->SetGaugeShown(Kiln::DebugOverlay::kVideoMemoryText, false);
     RegisterGameCommands(*overlay, story);
+    if (options.author) {
+        overlay->SetOpenOnError(true);
+        // A story's error line joins the console's output (which the log fills only when its
+        // logging switch is on) and opens it.
+        SetErrorListener([console = overlay.Get()](const std::string& line) {
+            if (!Kiln::ConsoleLogging()) {
+                console->AppendLine(line + "\n");
+            }
+            console->Open();
+        });
+    }
     globals->overlay = overlay;
     globals->assets = Kiln::MakeShared<Kiln::AssetDict>();
     Kiln::Vfs::Init();

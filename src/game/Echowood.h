@@ -40,6 +40,9 @@ public:
     struct Options {
         Kiln::NarrowString soundTrace; // where to append the sound trace; empty for none
         std::optional<unsigned> seed;  // draws the same story on every run; else from the clock
+        // The first script or story error of the run opens the developer console (with its
+        // sound), for an author playing a story; a player's game keeps it closed.
+        bool author = false;
     };
 
     explicit Echowood(const Options& options);

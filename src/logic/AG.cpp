@@ -359,8 +359,9 @@ AG::AG(GameState& state, const Graph& storyGraph, CharacterObjectManager& object
        InterfaceRequests& requests)
     : lua(Kiln::MakeShared<Kiln::Lua>()), equipment(&state.Equipment()), characterObjects(&objects),
       playManager(&listener), graph(&storyGraph), gameState(&state), interfaceRequests(&requests) {
-    lua->SetErrorHandler([](const Kiln::NarrowString& path, const Kiln::NarrowString& message) {
-        Log(LogLevel::Error, "LUA ERROR " + path + ": " + message);
+    lua->SetErrorHandler([this](const Kiln::NarrowString& path, const Kiln::NarrowString& message) {
+        LogOnce(LogLevel::Error, "LUA ERROR " + path + ": " + message +
+                                     (scriptRunBy.empty() ? "" : " (run by " + scriptRunBy + ")"));
     });
     AGBinding::Register(lua->State());
     currentAG = this;
@@ -385,6 +386,12 @@ void AG::RunScript(const Kiln::NarrowString& path) {
     lua->RunFile(path);
 }
 
+void AG::RunScript(const Kiln::NarrowString& path, const Kiln::NarrowString& runBy) {
+    scriptRunBy = runBy;
+    RunScript(path);
+    scriptRunBy.clear();
+}
+
 bool AG::TakeConditionResult() {
     bool result = conditionResult;
     conditionResult = true;
@@ -407,8 +414,9 @@ void AG::Resolve(const Kiln::NarrowString& groupName, const Kiln::NarrowString& 
 
 void AG::ReportMissingObject(const char* verb, const Kiln::NarrowString& groupName,
                              const Kiln::NarrowString& objectName) const {
-    Log(LogLevel::Error, Kiln::NarrowString("LUA ERROR ") + verb + " object \"" + groupName + "\":\"" +
-                             objectName + "\" could not be found in plot.");
+    LogOnce(LogLevel::Error, Kiln::NarrowString("LUA ERROR ") + verb + " object \"" + groupName + "\":\"" +
+                                 objectName + "\" could not be found in plot." +
+                                 (scriptRunBy.empty() ? "" : " (run by " + scriptRunBy + ")"));
 }
 
 void AG::Add(const Kiln::NarrowString& groupName, const Kiln::NarrowString& objectName) {
@@ -449,8 +457,8 @@ void AG::ShowGlobalLocation(const Kiln::NarrowString& locationName) {
     if (ref.location.IsValid()) {
         gameState->RevealLocation(ref);
     } else {
-        Log(LogLevel::Error,
-            "LUA ERROR Global location \"" + locationName + "\" could not be found in plot.");
+        LogOnce(LogLevel::Error,
+                "LUA ERROR Global location \"" + locationName + "\" could not be found in plot.");
     }
 }
 
@@ -459,8 +467,8 @@ void AG::ShowSceneLocation(const Kiln::NarrowString& sceneName, const Kiln::Narr
     if (ref.location.IsValid()) {
         gameState->RevealLocation(ref);
     } else {
-        Log(LogLevel::Error, "LUA ERROR Scene location \"" + sceneName + "\":\"" + locationName +
-                                 "\" could not be found in plot.");
+        LogOnce(LogLevel::Error, "LUA ERROR Scene location \"" + sceneName + "\":\"" + locationName +
+                                     "\" could not be found in plot.");
     }
 }
 

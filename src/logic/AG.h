@@ -61,6 +61,9 @@ public:
     // Runs the Lua file at `path`; nothing for an empty path. A script that fails is reported
     // (on the script console and as "LUA ERROR " + path + ": " + Lua's message in the log).
     void RunScript(const Kiln::NarrowString& path);
+    // The same for a script of the story's steps; `runBy` names the step that runs it ("plot
+    // node P of scene S, interaction I") and is added to its error line.
+    void RunScript(const Kiln::NarrowString& path, const Kiln::NarrowString& runBy);
     // The result the last condition script gave through Ret (true when it gave none), which is
     // then set back to true.
     bool TakeConditionResult();
@@ -98,6 +101,7 @@ private:
                              const Kiln::NarrowString& objectName) const;
 
     bool conditionResult = true;
+    Kiln::NarrowString scriptRunBy; // what runs the script in progress, or empty
     Kiln::SmartPtr<Kiln::Lua> lua;
     // Null only in the objects scripts make, which never act.
     CharacterEquipmentManager* equipment = nullptr;

@@ -172,9 +172,9 @@ bool PlayManager::OnSpeechFinished() {
     }
 }
 
-void PlayManager::RunStepScript(const Kiln::NarrowString& path) {
+void PlayManager::RunStepScript(const Kiln::NarrowString& path, const Kiln::NarrowString& runBy) {
     runningStepScript = true;
-    ag.RunScript(path);
+    ag.RunScript(path, runBy);
     runningStepScript = false;
 }
 
@@ -361,8 +361,11 @@ void PlayManager::EnterInteractionNode() {
             node->dialogDrawn = true;
             AddToLog(node->dialogs.GetChosen());
         }
+        const Kiln::NarrowString step = "interaction node " + Utf8(node->id) + " of " + WherePlotNode();
+        CheckStepSounds(node->dialogs, node->effects, step);
+        CheckPlaces();
         if (!node->actionScript.empty()) {
-            RunStepScript(node->actionScript);
+            RunStepScript(node->actionScript, step);
         }
         int durationMs = 0;
         nodeDialog = PlayNode(*node, durationMs, 0);
@@ -458,7 +461,8 @@ void PlayManager::ShowInteractions() {
             }
             bool passes = true;
             if (!interaction.conditionScript.empty()) {
-                ag.RunScript(interaction.conditionScript);
+                ag.RunScript(interaction.conditionScript,
+                             "the condition of interaction " + Utf8(id) + " of " + WherePlotNode());
                 passes = ag.TakeConditionResult();
             }
             if (!passes) {
@@ -529,12 +533,14 @@ bool PlayManager::CheckEmptyInteraction() {
     if (empty == 0 && full > 0) {
         return false;
     }
+    const Kiln::NarrowString where =
+        " from interaction node " + Utf8(gameState.Current().InteractionNodeId()) + " in " + WherePlotNode();
     if (empty >= 2) {
-        Log(LogLevel::Error, "PLOT ERROR more than one empty interaction");
+        LogOnce(LogLevel::Error, "PLOT ERROR more than one empty interaction" + where);
     } else if (empty != 0 || full != 0) {
-        Log(LogLevel::Error, "PLOT ERROR empty and not empty interactions mixed together");
+        LogOnce(LogLevel::Error, "PLOT ERROR empty and not empty interactions mixed together" + where);
     } else {
-        Log(LogLevel::Error, "PLOT ERROR there are no interactions in plot node");
+        LogOnce(LogLevel::Error, "PLOT ERROR there are no interactions" + where);
     }
     return false;
 }
@@ -552,8 +558,10 @@ void PlayManager::EnterInteraction() {
             interaction->dialogDrawn = true;
             AddToLog(interaction->dialogs.GetChosen());
         }
+        const Kiln::NarrowString step = "interaction " + Utf8(interaction->id) + " of " + WherePlotNode();
+        CheckStepSounds(interaction->dialogs, interaction->effects, step);
         if (!interaction->actionScript.empty()) {
-            RunStepScript(interaction->actionScript);
+            RunStepScript(interaction->actionScript, step);
         }
         int durationMs = 0;
         interactionDialog = PlayInteraction(*interaction, durationMs, 0);

@@ -159,8 +159,15 @@ private:
     void AddToLog(const ID& dialog);
     void ResetGame();
     // Runs a node's or an interaction's action script, whose end of the game waits for the
-    // step's dialog.
-    void RunStepScript(const Kiln::NarrowString& path);
+    // step's dialog. `runBy` names the step in the script's error line.
+    void RunStepScript(const Kiln::NarrowString& path, const Kiln::NarrowString& runBy);
+    // "plot node P of scene S", the current one, for the log's lines.
+    Kiln::NarrowString WherePlotNode() const;
+    // Logs, once each, the dialogs and effect sounds of a step that no sound list holds, and
+    // the places of the current scene and plot node that their maps lack.
+    void CheckStepSounds(const WeightedDialogList& dialogs, const TimedEffectList& timedEffects,
+                         const Kiln::NarrowString& step);
+    void CheckPlaces();
     // Asks for the end-of-game screen when an ending waits and its dialog is over.
     void ShowPendingEnd();
 

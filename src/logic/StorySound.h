@@ -32,6 +32,8 @@ public:
     // The text of the catalogue's dialog `id`; false (and `text` untouched) when there is no
     // such dialog.
     virtual bool GetDialogText(const ID& id, Kiln::WideString& text) = 0;
+    // Whether the catalogue's effect sounds hold `id`.
+    virtual bool HasEffect(const ID& id) const = 0;
 };
 
 // Told by the sound player when an entry of its speech queue starts and when the queue has run

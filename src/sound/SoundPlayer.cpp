@@ -258,6 +258,10 @@ Dialog* SoundPlayer::FindDialog(const Logic::ID& id) {
     return catalogue.FindDialog(id);
 }
 
+bool SoundPlayer::HasEffect(const Logic::ID& id) const {
+    return catalogue.FindEffect(id) != nullptr;
+}
+
 bool SoundPlayer::GetDialogText(const Logic::ID& id, Kiln::WideString& text) {
     Dialog* dialog = catalogue.FindDialog(id);
     if (!dialog) {

@@ -81,6 +81,7 @@ public:
 
     Dialog* FindDialog(const Logic::ID& id);
     bool GetDialogText(const Logic::ID& id, Kiln::WideString& text) override;
+    bool HasEffect(const Logic::ID& id) const override;
     void SetListener(Logic::SpeechListener* newListener) { listener = newListener; }
     // Told of every sound a channel starts; null for none.
     void SetObserver(SoundObserver* newObserver) { observer = newObserver; }

@@ -1,5 +1,7 @@
 #include "story/StorySet.h"
 
+#include "Log.h"
+
 namespace Echowood {
 
 StorySet::StorySet(const Surroundings& surroundings)
@@ -12,6 +14,7 @@ StorySet::StorySet(const Surroundings& surroundings)
 }
 
 bool StorySet::Load(const Kiln::SmartPtr<Kiln::Mixer>& mixer) {
+    ForgetReported();
     soundManager.LoadAll();
     soundPlayer.SetMixer(mixer);
     if (!graph.CheckPlotVersion()) {

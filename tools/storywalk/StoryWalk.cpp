@@ -72,7 +72,8 @@ StoryWalk::StoryWalk(const Options& walkOptions, FILE* walkOutput)
     : options(walkOptions), output(walkOutput), story({*this, noInterface, std::rand}),
       player(story.soundPlayer), playManager(story.playManager), screen(markup, walkOutput),
       menu(player, markup, walkOutput) {
-    // The game's log goes to errors.log only; the walk counts its lines to point at it.
+    // The game's log goes to errors.log, not to standard error; the walk prints each line where it
+    // happens, among the lines heard, and counts them to point at the file.
     Kiln::SetLogEcho(false);
     Kiln::SetConsoleSink(this);
     Kiln::SetConsoleLogging(true);
@@ -91,8 +92,10 @@ StoryWalk::~StoryWalk() {
     }
 }
 
-void StoryWalk::AppendLine(const Kiln::NarrowString&) {
+void StoryWalk::AppendLine(const Kiln::NarrowString& line) {
     ++logLines;
+    // One call, so that a line from the mixer's thread is never cut by the walk's own.
+    std::fprintf(output, "! %s", line.c_str());
 }
 
 std::optional<Kiln::WideString> StoryWalk::CurrentProfileName() const {
@@ -272,8 +275,8 @@ int StoryWalk::Run() {
                      failed == 1 ? "" : "s");
         status = status == kEnded ? kError : status;
     }
-    if (logLines > 0) {
-        std::fprintf(output, "(%d line%s in errors.log)\n", logLines, logLines == 1 ? "" : "s");
+    if (const int lines = logLines.load(); lines > 0) {
+        std::fprintf(output, "(%d line%s in errors.log)\n", lines, lines == 1 ? "" : "s");
     }
     std::fflush(output);
     return status;

@@ -12,6 +12,7 @@
 #include "sound/SoundTrace.h"
 #include "story/StorySet.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -111,6 +112,6 @@ private:
     bool prompted = false;         // the current menu's prompt has been printed
     bool resumePending = false;    // an object was used: offer the menu again after its speech
     std::string keyboardLine;      // typed so far
-    int logLines = 0;              // lines the game logged
+    std::atomic<int> logLines{0};  // lines the game logged (the mixer thread may log too)
     std::string temporaryUserData; // made for this walk and removed after it, or empty
 };

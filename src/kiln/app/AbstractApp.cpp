@@ -65,6 +65,9 @@ void AbstractApp::InputKeyDown(int code) {
         }
         if (overlay->IsConsoleOpen()) {
             overlay->ConsoleKeyDown(code);
+            if (!overlay->IsConsoleOpen()) {
+                closingKey = code;
+            }
             return;
         }
     }
@@ -78,6 +81,10 @@ void AbstractApp::InputKeyUp(int code) {
         }
         if (overlay->IsConsoleOpen()) {
             overlay->ConsoleKeyUp(code);
+            return;
+        }
+        if (code == closingKey) {
+            closingKey = -1;
             return;
         }
     }

@@ -119,6 +119,9 @@ protected:
     SmartPtr<AbstractInputContext> inputContext;
     uint8_t flags = 0;
     uint8_t paused = 0;
+
+private:
+    int closingKey = -1; // the key that closed the console: its release never reaches the game
 };
 
 } // namespace Kiln

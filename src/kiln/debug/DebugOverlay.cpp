@@ -64,8 +64,19 @@ void DebugOverlay::ToggleConsole() {
     }
 }
 
+void DebugOverlay::Open() {
+    if (openOnError && !openedOnError.exchange(true)) {
+        openRequested = true;
+    }
+}
+
 void DebugOverlay::ConsoleKeyDown(int code) {
     switch (code) {
+    case KEY_ESCAPE:
+        if (open) {
+            ToggleConsole();
+        }
+        return;
     case KEY_SELECT: {
         NarrowString line = input;
         input.clear();
@@ -123,6 +134,9 @@ void DebugOverlay::Scroll(int lines) {
 
 void DebugOverlay::Update(int32_t elapsed) {
     TakePendingLines();
+    if (openRequested.exchange(false) && !open) {
+        ToggleConsole();
+    }
     if (open) {
         cursorTimer += elapsed;
         while (cursorTimer > kCursorHalfCycle) {

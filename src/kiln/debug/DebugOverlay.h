@@ -10,6 +10,7 @@
 #include "kiln/lua/Lua.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -49,8 +50,10 @@ struct ConsoleCommand {
 // any thread; those lines wait in a locked queue until the main thread next looks at the output.
 //
 // Story scripts that fail are reported here too (this is the scripts' console while it exists):
-// their lines join the output without opening the console, so that a player is not taken out of
-// the game, and a developer reads them on opening it.
+// their lines join the output. By default that leaves the console closed, so that a player is not
+// taken out of the game; with SetOpenOnError the first error of a run opens it (with the
+// listener's opening sound), so that an author hears that something went wrong. Escape or the
+// console key closes it and gives the keys back; later errors leave it as it is.
 class DebugOverlay : public AppOverlay, public ConsoleSink, public ScriptConsole {
 public:
     // Told when the console opens and closes, so that a player who cannot see the screen hears it.
@@ -118,8 +121,10 @@ public:
     // the scripts' console: the line joins the output, without an echo on standard error (a
     // failing script's own log line goes wherever the log writes).
     void AppendLine(const NarrowString& line) override;
-    // The scripts' console asks for the console to open: it stays as it is (see above).
-    void Open() override {}
+    // The scripts' console asks for the console to open (any thread): it opens at the next
+    // Update when SetOpenOnError allows it and no error has opened it before.
+    void Open() override;
+    void SetOpenOnError(bool enabled) { openOnError = enabled; }
 
     // Runs one console line, as Enter does after echoing it.
     void Execute(const NarrowString& line);
@@ -181,7 +186,10 @@ private:
     int32_t cursorTimer = 0;  // 16.16 s; the cursor shows while positive
     bool shift = false;
     bool open = false;
-    std::vector<ConsoleCommand> commands; // the console's own, then those registered
+    std::atomic<bool> openOnError{false};   // the first error of a run opens the console
+    std::atomic<bool> openedOnError{false}; // an error has asked for it already
+    std::atomic<bool> openRequested{false}; // ... and the main thread has yet to open it
+    std::vector<ConsoleCommand> commands;   // the console's own, then those registered
     FpsCounter fps;
     std::array<SmartPtr<DebugPlot>, kPlotCount> plots;
     std::array<bool, kGaugeCount> gauges{};

@@ -295,4 +295,24 @@ TEST_F(ConsoleTest, AScriptThatFailsIsReportedInTheOutputWithoutOpeningTheConsol
     EXPECT_TRUE(listener.heard.empty());
 }
 
+// For an author, the first failing script of a run opens the console at the next frame, heard,
+// with the error shown; once closed, later errors leave it closed.
+TEST_F(ConsoleTest, TheFirstFailingScriptOpensTheConsoleWhenAsked) {
+    overlay->SetOpenOnError(true);
+    Lua lua;
+    lua.SetErrorHandler([](const NarrowString&, const NarrowString&) {});
+    EXPECT_FALSE(lua.CallGlobal("first_missing", 0, 0));
+    overlay->Update(0);
+    EXPECT_TRUE(overlay->IsConsoleOpen());
+    EXPECT_EQ(listener.heard, (Strings{"open"}));
+    ASSERT_GE(Output().size(), 2u);
+    EXPECT_NE(Output()[Output().size() - 2].find("first_missing"), std::string::npos);
+
+    Press({KEY_ESCAPE});
+    EXPECT_FALSE(lua.CallGlobal("second_missing", 0, 0));
+    overlay->Update(0);
+    EXPECT_FALSE(overlay->IsConsoleOpen());
+    EXPECT_EQ(listener.heard, (Strings{"open", "close"}));
+}
+
 } // namespace

@@ -9,7 +9,7 @@ TEST_F(ConsoleTest, BackQuoteTogglesTheConsoleAndNeverReachesTheGame) {
     Press({KEY_A});
     Press({KEY_TILDE});
     EXPECT_TRUE(overlay->IsConsoleOpen());
-    Press({KEY_B, KEY_SELECT, KEY_ESCAPE});
+    Press({KEY_B, KEY_SELECT});
     Press({KEY_TILDE});
     EXPECT_FALSE(overlay->IsConsoleOpen());
     Press({KEY_C});
@@ -18,6 +18,16 @@ TEST_F(ConsoleTest, BackQuoteTogglesTheConsoleAndNeverReachesTheGame) {
         << "only the keys pressed while the console was closed reach the game";
     EXPECT_EQ(listener.heard, (Strings{"open", "close"}));
     EXPECT_EQ(Output(), (Strings{"> b", "Unknown command"}));
+}
+
+// Escape, the key a player presses to get out of anything, closes the console too; the game gets
+// the keys after it, never the Escape itself.
+TEST_F(ConsoleTest, EscapeClosesTheConsoleAndGivesTheKeysBack) {
+    Press({KEY_TILDE, KEY_B, KEY_ESCAPE});
+    EXPECT_FALSE(overlay->IsConsoleOpen());
+    EXPECT_EQ(listener.heard, (Strings{"open", "close"}));
+    Press({KEY_C});
+    EXPECT_EQ(app->keys, (Strings{"down 37", "up 37"}));
 }
 
 TEST_F(ConsoleTest, GameTimersStandStillWhileTheConsoleIsOpen) {
@@ -75,7 +85,7 @@ TEST_F(ConsoleTest, KeysTypeTheirCharactersWithAndWithoutShift) {
         {{KEY_SHIFT, KEY_0, KEY_SHIFT, KEY_1, KEY_SHIFT, KEY_2, KEY_SHIFT, KEY_3, KEY_SHIFT, KEY_4}, ")!@#$"},
         {{KEY_SHIFT, KEY_5, KEY_SHIFT, KEY_6, KEY_SHIFT, KEY_7, KEY_SHIFT, KEY_8, KEY_SHIFT, KEY_9}, "%^&*("},
         {{KEY_A, KEY_B, KEY_BACK}, "a"},
-        {{KEY_BACK, KEY_ESCAPE, KEY_HASH, KEY_APOSTROPHE, KEY_LSOFT}, ""},
+        {{KEY_BACK, KEY_HASH, KEY_APOSTROPHE, KEY_LSOFT}, ""},
     };
     Press({KEY_TILDE});
     for (const auto& c : cases) {

@@ -309,6 +309,77 @@ TEST_F(StoryWalkTest, AStoryThatCannotBeWalkedIsReportedInTheLog) {
     EXPECT_EQ(text.str(), "[ECHOWOOD ERROR] PLOT ERROR Invalid Plot version\n");
 }
 
+// Replaces the first `from` in the story's file `file` (under data/plot/) by `to`.
+void EditStory(const std::filesystem::path& folder, const std::string& file, const std::string& from,
+               const std::string& to) {
+    const std::filesystem::path path = folder / "data/plot" / file;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    const size_t at = content.find(from);
+    ASSERT_NE(at, std::string::npos) << file << " has no " << from;
+    content.replace(at, from.size(), to);
+    TestContent::WriteText(path, content);
+}
+
+// How many times `text` occurs in `output`.
+int Occurrences(const std::string& output, const std::string& text) {
+    int count = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// Each content fault that a walk meets is logged once, naming what failed and where, and the walk
+// prints the line at the step where it happened.
+TEST_F(StoryWalkTest, EachFaultMetIsLoggedOnceWhereItHappens) {
+    struct Case {
+        const char* fault;
+        const char* file; // under data/plot/
+        const char* from;
+        const char* to;
+        const char* choices;
+        const char* before; // printed before the fault is met (the first step's faults come first)
+        const char* line;   // part of the log line
+    };
+    const Case cases[] = {
+        {"a step with nothing to offer", "plot/p2.xml", "<from>n_path</from>", "<from>n_nowhere</from>", "1",
+         "[The path]",
+         "PLOT ERROR there are no interactions from interaction node n_path in plot node p2 of scene s1"},
+        {"an effect in no list", "plot/p1.xml", "<sound>e_bird</sound>", "<sound>e_owl</sound>", "1", "",
+         "SOUND ERROR Effect e_owl of interaction node n_start of plot node p1 of scene s1 is in no sound "
+         "list"},
+        {"a dialog in no list", "plot/p2.xml", "<dialog>d_path</dialog>", "<dialog>d_lost</dialog>", "1",
+         "You walk towards the path.",
+         "SOUND ERROR Dialog d_lost of interaction node n_path of plot node p2 of scene s1 is in no sound "
+         "list"},
+        {"a place the map lacks", "plot/p2.xml", "<location>l_path</location>", "<location>l_moor</location>",
+         "1", "You walk towards the path.",
+         "PLOT ERROR Place l_moor of plot node p2 of scene s1 is not on the scene's map"},
+        {"a failing step script", "res/take_lantern.lua", "AG():Add", "AG():Add(", "2,1,1", "> 2",
+         "(run by interaction i_listen of plot node p1 of scene s1)"},
+        // The condition runs at each of the three visits to the first menu: one line.
+        {"a failing condition script", "res/locked.lua", "Ret(false)", "Ret(false", "2,1,1", "[The clearing]",
+         "(run by the condition of interaction i_locked of plot node p1 of scene s1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        TestContent::TempFolder broken;
+        TestContent::MakeStory(STORY_FIXTURE, broken.Path());
+        EditStory(broken.Path(), c.file, c.from, c.to);
+        const Result walk = Walk(broken.Path(), {"--fast", "--choices", c.choices});
+        EXPECT_EQ(Occurrences(walk.output, c.line), 1) << walk.output;
+        EXPECT_TRUE(InOrder(walk.output, {c.before, "! [ECHOWOOD ERROR] "})) << walk.output;
+        EXPECT_TRUE(InOrder(walk.output, {c.before, c.line, "line"})) << walk.output;
+        std::ifstream log(broken.Path() / "errors.log");
+        std::stringstream logged;
+        logged << log.rdbuf();
+        EXPECT_EQ(Occurrences(logged.str(), c.line), 1) << logged.str();
+    }
+}
+
 // The left channel of a 16-bit stereo WAV file that storywalk wrote.
 std::vector<int16_t> LeftChannel(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
