@@ -22,13 +22,7 @@ e2e_wait_heard speech Menu_screen/title
 e2e_press Return state 0
 e2e_wait_heard screen 13
 # With this seed these choices lead down to the slip, where Tobin gives the lantern.
-for choice in 1 2 2 2 1 2 2 2 1 2 1 2 3; do
-    e2e_skip_to_choices
-    for ((i = 1; i < choice; i++)); do
-        e2e_press Down ui ui_sfx/interaction_ding_select
-    done
-    e2e_key Return
-done
+e2e_take_choices 1 2 2 2 1 2 2 2 1 2 1 2 3
 e2e_skip_to_choices
 
 e2e_press c screen 14

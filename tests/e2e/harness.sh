@@ -29,6 +29,8 @@
 #   e2e_skip_to_choices           presses Escape, which only cuts short what is being said, until
 #                                 the play screen offers its choices, as a player who has heard
 #                                 enough may
+#   e2e_take_choices N...         for each number, e2e_skip_to_choices, then moves down to that
+#                                 choice (1 is the first) and takes it
 #   e2e_walk NAME                 from the main menu, starts a new game and takes the choices of
 #                                 the walkthrough $E2E_WALKTHROUGHS/NAME.txt, each line cut short
 #   e2e_to_main_menu FOLDER [VAR=VALUE...] [-- ARGUMENTS...]
@@ -288,11 +290,16 @@ e2e_skip_to_choices() {
 }
 
 e2e_walk() {
-    local choices choice i
+    local choices
     choices=$(tr -d ' \n' <"$E2E_WALKTHROUGHS/$1.txt") || e2e_fail "no walkthrough $1"
     e2e_press Return state 0
     e2e_wait_heard screen 13
-    for choice in ${choices//,/ }; do
+    e2e_take_choices ${choices//,/ }
+}
+
+e2e_take_choices() {
+    local choice i
+    for choice in "$@"; do
         e2e_skip_to_choices
         for ((i = 1; i < choice; i++)); do
             e2e_press Down ui ui_sfx/interaction_ding_select
