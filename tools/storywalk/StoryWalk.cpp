@@ -220,14 +220,18 @@ int StoryWalk::Run() {
         return kError;
     }
     playManager.NewGame();
+    if (const int wrong = ApplyStart(); wrong >= 0) {
+        return wrong;
+    }
     if (!story.gameState.FindInteractionNode()) {
         std::fprintf(stderr, "storywalk: the story has no start (see errors.log)\n");
         return kError;
     }
     if (!options.unattended) {
-        std::fprintf(output, "Type the number of a choice, r to repeat, s to save, l to load, q to quit,\n"
-                             "i to list what you hold, on GROUP/NAME or off GROUP/NAME to use it;\n"
-                             "Return cuts the speech short.\n");
+        std::fprintf(output,
+                     "Type the number of a choice (or id ID), r to repeat, s to save, l to load, q to quit,\n"
+                     "i to list what you hold, on GROUP/NAME or off GROUP/NAME to use it;\n"
+                     "Return cuts the speech short.\n");
     }
     int status = -1;
     while (status < 0) {
@@ -235,6 +239,7 @@ int StoryWalk::Run() {
             playManager.Tick();
         }
         Advance();
+        RecordVisits();
         if (resumePending && player.IsSpeechQueueEmpty()) {
             // Back from the item screen: the story reacts to the change.
             resumePending = false;
@@ -243,7 +248,9 @@ int StoryWalk::Run() {
         if (playManager.IsGameEnded()) {
             if (player.IsSpeechQueueEmpty()) {
                 screen.PrintEnding();
-                status = kEnded;
+                // What the walkthrough expects of the ending.
+                const int unmet = options.unattended ? CheckExpectations() : -1;
+                status = unmet >= 0 ? unmet : kEnded;
             }
             continue;
         }
@@ -274,6 +281,15 @@ int StoryWalk::Run() {
         std::fprintf(stderr, "storywalk: %d save%s could not be written (see errors.log)\n", failed,
                      failed == 1 ? "" : "s");
         status = status == kEnded ? kError : status;
+    }
+    if (options.visits) {
+        for (const std::string& step : visited.steps) {
+            std::fprintf(options.visits, "step %s\n", step.c_str());
+        }
+        for (const std::string& choice : visited.choices) {
+            std::fprintf(options.visits, "choice %s\n", choice.c_str());
+        }
+        std::fflush(options.visits);
     }
     if (const int lines = logLines.load(); lines > 0) {
         std::fprintf(output, "(%d line%s in errors.log)\n", lines, lines == 1 ? "" : "s");
@@ -318,19 +334,30 @@ int StoryWalk::TakeListedChoice() {
     if (!playManager.IsWaitingForChoice() || !player.IsSpeechQueueEmpty() || resumePending) {
         return -1;
     }
+    if (const int unmet = CheckExpectations(); unmet >= 0) {
+        return unmet;
+    }
     if (nextChoice == options.choices.size()) {
         std::fprintf(output, "The list of choices has run out before the end of the game.\n");
         return kError;
     }
     const WalkStep& step = options.choices[nextChoice++];
     std::fprintf(output, "> %s\n", WalkStepText(step).c_str());
-    if (step.choice == 0) {
+    if (step.kind == WalkStep::Kind::Object) {
         lastProgress = static_cast<double>(framesPlayed) / kFrequency;
-        return UseObject(step) ? -1 : kNotOffered;
+        if (!UseObject(step)) {
+            std::fprintf(output, "%sthe step above could not be taken.\n", WalkStepPlace(step).c_str());
+            return kNotOffered;
+        }
+        return -1;
+    }
+    if (step.kind == WalkStep::Kind::Interaction) {
+        return ChooseById(step.id, WalkStepPlace(step)) ? -1 : kNotOffered;
     }
     const int number = step.choice;
     if (number > static_cast<int>(playManager.Offered().size())) {
-        std::fprintf(output, "Choice %d is not on offer.\n", number);
+        std::fprintf(output, "%sChoice %d is not on offer. On offer: %s.\n", WalkStepPlace(step).c_str(),
+                     number, OfferedIds().c_str());
         return kNotOffered;
     }
     Choose(number);
@@ -340,6 +367,11 @@ int StoryWalk::TakeListedChoice() {
 void StoryWalk::Choose(int number) {
     lastProgress = static_cast<double>(framesPlayed) / kFrequency;
     prompted = false;
+    heard.clear();
+    if (options.visits) {
+        visited.choices.insert(Where() + "/" +
+                               playManager.Offered()[static_cast<size_t>(number - 1)].ToUtf8());
+    }
     playManager.ChooseInteraction(number - 1);
 }
 
@@ -398,6 +430,12 @@ bool StoryWalk::HandleCommand(const std::string& command) {
         ListHeld();
     } else if (WalkStep step; ParseObjectStep(command, step)) {
         UseObject(step);
+    } else if (command.compare(0, 3, "id:") == 0 || command.compare(0, 3, "id ") == 0) {
+        if (!playManager.IsWaitingForChoice()) {
+            std::fprintf(output, "Nothing to choose yet.\n");
+        } else if (!ChooseById(command.substr(3), std::string())) {
+            std::fprintf(output, "> ");
+        }
     } else if (command.find_first_not_of("0123456789") == std::string::npos && command.size() < 9) {
         const int number = std::stoi(command);
         if (!playManager.IsWaitingForChoice()) {
@@ -408,7 +446,7 @@ bool StoryWalk::HandleCommand(const std::string& command) {
             Choose(number);
         }
     } else {
-        std::fprintf(output, "A number, r, s, l, q, i, on GROUP/NAME, off GROUP/NAME, or Return.\n");
+        std::fprintf(output, "A number, id ID, r, s, l, q, i, on GROUP/NAME, off GROUP/NAME, or Return.\n");
     }
     std::fflush(output);
     return true;
@@ -445,7 +483,9 @@ bool StoryWalk::UseObject(const WalkStep& step) {
         player.QueueDialog(object->Description(), durationMs);
         equipment.EndItemAction();
         std::fprintf(output, "(%s is %s now)\n", label.c_str(), object->IsActive() ? "active" : "inactive");
+        heard.clear();
         if (object->Description().IsValid()) {
+            heard.push_back(object->Description());
             std::fprintf(output, "  %s\n", DialogText(player, markup, object->Description()).c_str());
         }
         resumePending = true;
@@ -486,6 +526,7 @@ void StoryWalk::OnSpeechStarted(bool isDialog) {
     // Menu items are listed by number already.
     if (isDialog && !playManager.IsWaitingForChoice()) {
         if (const Echowood::Sound::Sound* speech = player.CurrentSpeech()) {
+            heard.push_back(speech->id);
             std::string text = DialogText(player, markup, speech->id);
             for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
                 text.replace(at, 1, "\n  "); // each paragraph on a line of its own, indented

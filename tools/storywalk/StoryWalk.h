@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One walk through a story: the game's story set on a mixer of its own, with the interface
@@ -28,7 +30,7 @@ public:
     static constexpr int kEnded = 0;      // the walk reached the end of the game
     static constexpr int kError = 1;      // anything else
     static constexpr int kUsage = 2;      // a wrong command line
-    static constexpr int kNotOffered = 3; // a given step could not be taken
+    static constexpr int kNotOffered = 3; // a given step could not be taken, or an expectation failed
 
     struct Options {
         std::string dataFolder = "./data";
@@ -47,6 +49,17 @@ public:
         }();
         int speechRate = 0; // speech rate step 0..10, as a profile keeps it
         int ducking = 0;    // ducking depth 0..10 under speech, as a profile keeps it
+        std::string start;  // "SCENE/PLOT_NODE" to start at instead of the story's start, or empty
+        std::vector<std::string> holds; // "GROUP/NAME" of each object held from the start
+        std::vector<std::pair<std::string, std::string>> sets; // flags and script values set first
+        FILE* visits = nullptr; // where to list the steps and choices the walk visits, or null
+    };
+
+    // What walks visited, as "SCENE/PLOT_NODE/ID": the steps (interaction nodes) and the choices
+    // (interactions).
+    struct Visits {
+        std::set<std::string> steps;
+        std::set<std::string> choices;
     };
 
     StoryWalk(const Options& options, FILE* output);
@@ -56,6 +69,9 @@ public:
 
     // Walks the story from its start; returns the exit status.
     int Run();
+    // Loads the story and lists its reachable steps and choices that `walked` lacks, with the
+    // totals; returns the exit status (0, or 1 when there is no story).
+    int ReportCoverage(const Visits& walked);
 
 private:
     class Recorder;
@@ -84,6 +100,35 @@ private:
     void ListHeld();
     void DrainRecording();
 
+    // Where the walk starts and what it holds and knows (WalkStart.cpp): -1, or kUsage when a
+    // name is wrong (said why, with the nearest name).
+    int ApplyStart();
+    // The names that the story's scripts assign to, and the story's flags (the objects of its
+    // hidden group), for --set and expect:value.
+    std::set<std::string> ScriptValueNames();
+    std::set<std::string> FlagNames() const;
+    // "; did you mean NAME?" for a value or flag name that the story lacks, or empty.
+    std::string DidYouMeanValue(const std::string& name);
+    // The value of a flag ("true" or "false") or of a script's global (as Lua prints it); false
+    // when `name` is neither.
+    bool ValueOf(const std::string& name, std::string& value);
+    // Sets a flag ("true" or "false") or a script's global; false (said why) when it cannot.
+    bool SetValue(const std::string& name, const std::string& value);
+
+    // The expectations that come next in the list, checked where the walk is (WalkExpect.cpp);
+    // -1 when all are met, else kNotOffered with the failure said at the step's place.
+    int CheckExpectations();
+    // Whether one expectation is met; `found` says what is there instead.
+    bool Expectation(const WalkStep& step, std::string& found);
+    // The choice of the interaction `id`; false (said why) when it is not on offer.
+    bool ChooseById(const std::string& id, const std::string& place);
+    // The ids on offer, separated by commas, or "nothing".
+    std::string OfferedIds() const;
+    // "SCENE/PLOT_NODE" of where the walk is.
+    std::string Where() const;
+    // Writes the step and the choice in progress to options.visits.
+    void RecordVisits();
+
     void OnSpeechStarted(bool isDialog) override;
     bool OnSpeechFinished() override;
     std::optional<Kiln::WideString> CurrentProfileName() const override;
@@ -106,12 +151,14 @@ private:
     std::unique_ptr<Echowood::Sound::SoundTrace> trace;
     std::vector<uint8_t> pcm; // one frame of rendered sound
 
-    uint64_t framesPlayed = 0;     // audio frames of game time so far
-    double lastProgress = 0;       // game seconds when speech last started or a choice was taken
-    size_t nextChoice = 0;         // into options.choices
-    bool prompted = false;         // the current menu's prompt has been printed
-    bool resumePending = false;    // an object was used: offer the menu again after its speech
-    std::string keyboardLine;      // typed so far
-    std::atomic<int> logLines{0};  // lines the game logged (the mixer thread may log too)
-    std::string temporaryUserData; // made for this walk and removed after it, or empty
+    uint64_t framesPlayed = 0;              // audio frames of game time so far
+    double lastProgress = 0;                // game seconds when speech last started or a choice was taken
+    size_t nextChoice = 0;                  // into options.choices
+    bool prompted = false;                  // the current menu's prompt has been printed
+    bool resumePending = false;             // an object was used: offer the menu again after its speech
+    std::string keyboardLine;               // typed so far
+    std::atomic<int> logLines{0};           // lines the game logged (the mixer thread may log too)
+    std::string temporaryUserData;          // made for this walk and removed after it, or empty
+    std::vector<Echowood::Logic::ID> heard; // dialogs heard since the last step taken
+    Visits visited;                         // for options.visits
 };

@@ -1,19 +1,26 @@
 // storywalk: walks a story from its start by ear, for story authors and tests. `storywalk --help`
 // says everything a user needs; the text is kept below, in one place.
 
+#include "Coverage.h"
 #include "StoryWalk.h"
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 const char kUsage[] =
-    "usage: storywalk [--data DIR] [--choices STEPS] [--fast] [--out FILE.wav] [--user-data DIR]\n"
-    "                 [--volume KIND=LEVEL]... [--speech-rate STEP] [--ducking DEPTH] [--sound-trace FILE]\n";
+    "usage: storywalk [--data DIR] [--choices STEPS]... [--walk FILE]... [--fast] [--out FILE.wav]\n"
+    "                 [--start SCENE/PLOT_NODE] [--hold GROUP/NAME]... [--set NAME=VALUE]...\n"
+    "                 [--user-data DIR] [--volume KIND=LEVEL]... [--speech-rate STEP] [--ducking DEPTH]\n"
+    "                 [--sound-trace FILE]\n"
+    "       storywalk [--data DIR] --coverage WALK...\n";
 
 const char kHelp[] =
     "Plays a story from its start as the game does, with its text printed as a listener reads it\n"
@@ -25,8 +32,37 @@ const char kHelp[] =
     "  --choices STEPS     walk unattended: the steps, separated by commas, spaces or line ends\n"
     "                      (a walkthrough file can be passed as it is, --choices \"$(cat F)\"):\n"
     "                        N               take choice N, counted from 1 as the menu reads them\n"
+    "                        id:ID           take the choice of interaction ID\n"
     "                        on:GROUP/NAME   activate a held object, as the item screen does\n"
-    "                        off:GROUP/NAME  deactivate it; quote a step whose names hold spaces\n"
+    "                        off:GROUP/NAME  deactivate it\n"
+    "                      and expectations, checked where the walk has come to (at the next\n"
+    "                      menu, or at the end of the game):\n"
+    "                        expect:heard DIALOG       DIALOG was heard since the step before\n"
+    "                                                  (a choice, or an object used)\n"
+    "                        expect:offered ID         interaction ID is on offer\n"
+    "                        expect:not-offered ID     it is not\n"
+    "                        expect:value NAME=VALUE   a flag (true or false) or a value that\n"
+    "                                                  the scripts set is VALUE (nil when unset)\n"
+    "                        expect:at SCENE/PLOT_NODE the walk is in that plot node\n"
+    "                      An expect: word takes the word after it as its argument. Quote a word\n"
+    "                      that holds spaces or commas (\"on:Glass/Ember vial\"); # begins a\n"
+    "                      comment that runs to the end of its line. A step that cannot be taken\n"
+    "                      or an expectation that fails stops the walk with exit status 3 and\n"
+    "                      says what was found instead, at FILE:LINE when it came from --walk.\n"
+    "  --walk FILE         walk unattended with the steps of a walkthrough file, as --choices\n"
+    "                      reads them, one or more to a line. --choices and --walk may be given\n"
+    "                      more than once; their steps are taken in the order given.\n"
+    "  --start SCENE/PLOT_NODE  start at that plot node (ids as the story files give them)\n"
+    "                      instead of the story's start\n"
+    "  --hold GROUP/NAME   the player holds that object from the start (repeatable)\n"
+    "  --set NAME=VALUE    before the first step, set a flag (an object of the hidden group) to\n"
+    "                      true or false, or a value that the story's scripts assign to (true,\n"
+    "                      false, nil, a number, or else text) (repeatable)\n"
+    "  --coverage WALK...  walk each walkthrough file fast and silently, then list the steps and\n"
+    "                      choices that no walk visits, of those that can be reached from the\n"
+    "                      start by following every link whatever its condition (storylint\n"
+    "                      reports the others), and the totals: \"41 of 44 steps, 60 of 71\n"
+    "                      choices visited\". A walk that fails is said, with its last lines.\n"
     "  --fast              no sound device: render as fast as the machine allows\n"
     "  --out FILE.wav      record what is heard\n"
     "  --user-data DIR     the folder for the walk's saves (made when missing); default a fresh\n"
@@ -43,6 +79,7 @@ const char kHelp[] =
     "\n"
     "Keys without --choices (type the command, then Return):\n"
     "  N                   take choice N            r   repeat what was said since the last choice\n"
+    "  id ID               take interaction ID's choice\n"
     "  on GROUP/NAME       activate a held object   s   save (under the first profile's name)\n"
     "  off GROUP/NAME      deactivate it            l   load that save\n"
     "  i                   list what you hold       q   quit\n"
@@ -53,8 +90,10 @@ const char kHelp[] =
     "to DIR/saves/ of --user-data, named after the first profile.\n"
     "\n"
     "Exit status: 0 the walk reached the end of the game; 1 anything else (no story, the steps ran\n"
-    "out, the input ended, or a save could not be written); 2 a wrong command line; 3 a step could\n"
-    "not be taken (a choice not on offer, an object not held or that cannot change so).\n";
+    "out, the input ended, or a save could not be written); 2 a wrong command line (a wrong step,\n"
+    "or a scene, plot node, object or value that the story lacks, with the nearest name); 3 a step\n"
+    "could not be taken (a choice not on offer, an object not held or that cannot change so) or an\n"
+    "expectation failed. --coverage: 0, or 1 when a walk did not reach the end of the game.\n";
 
 // The sound channels' names, "ambient, music, effects, speech" and then `last` and "ui".
 std::string ChannelNames(const char* last) {
@@ -111,12 +150,37 @@ bool ParseStep(const char* text, int& step) {
     return step <= 10;
 }
 
+// The steps of `text` added to the walk's; false (said why) when one is wrong.
+bool AddSteps(const std::string& text, const std::string& file, StoryWalk::Options& options,
+              std::string& wrong) {
+    options.unattended = true;
+    std::vector<WalkStep> steps;
+    if (!ParseWalkSteps(text, steps, wrong, file)) {
+        return false;
+    }
+    options.choices.insert(options.choices.end(), steps.begin(), steps.end());
+    return true;
+}
+
+const char kStepsWhy[] = "takes numbers from 1 up, id:ID, on:GROUP/NAME, off:GROUP/NAME or expect:KIND WHAT, "
+                         "separated by commas, spaces or line ends (see --help)";
+
 } // namespace
 
 int main(int argc, char** argv) {
     StoryWalk::Options options;
+    bool coverage = false;
+    std::vector<std::string> walks; // for --coverage
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
+        if (coverage && argument.compare(0, 2, "--") != 0) {
+            walks.push_back(argument);
+            continue;
+        }
+        if (argument == "--coverage") {
+            coverage = true;
+            continue;
+        }
         if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(Help().c_str(), stdout);
@@ -129,7 +193,8 @@ int main(int argc, char** argv) {
         const bool takesValue = argument == "--data" || argument == "--choices" || argument == "--out" ||
                                 argument == "--user-data" || argument == "--volume" ||
                                 argument == "--speech-rate" || argument == "--ducking" ||
-                                argument == "--sound-trace";
+                                argument == "--sound-trace" || argument == "--walk" ||
+                                argument == "--start" || argument == "--hold" || argument == "--set";
         if (!takesValue) {
             return Usage(argument, "unknown option");
         }
@@ -140,13 +205,29 @@ int main(int argc, char** argv) {
         if (argument == "--data") {
             options.dataFolder = value;
         } else if (argument == "--choices") {
-            options.unattended = true;
-            std::string wrong;
-            if (!ParseWalkSteps(value, options.choices, wrong)) {
-                return Usage("--choices " + wrong,
-                             "takes numbers from 1 up, on:GROUP/NAME or off:GROUP/NAME, separated by commas, "
-                             "spaces or line ends");
+            if (std::string wrong; !AddSteps(value, std::string(), options, wrong)) {
+                return Usage("--choices " + wrong, kStepsWhy);
             }
+        } else if (argument == "--walk") {
+            std::ifstream file(value);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (!file) {
+                return Usage("--walk " + value, "cannot be read");
+            }
+            if (std::string wrong; !AddSteps(text.str(), value, options, wrong)) {
+                return Usage(wrong, kStepsWhy);
+            }
+        } else if (argument == "--start") {
+            options.start = value;
+        } else if (argument == "--hold") {
+            options.holds.push_back(value);
+        } else if (argument == "--set") {
+            std::string name, setTo;
+            if (!ParseNameValue(value, name, setTo)) {
+                return Usage("--set " + value, "takes NAME=VALUE");
+            }
+            options.sets.emplace_back(name, setTo);
         } else if (argument == "--out") {
             options.wavPath = value;
         } else if (argument == "--user-data") {
@@ -165,6 +246,12 @@ int main(int argc, char** argv) {
                 return Usage(argument + " " + value, "takes a step from 0 to 10");
             }
         }
+    }
+    if (coverage) {
+        if (walks.empty() || !options.choices.empty()) {
+            return Usage("--coverage", "takes walkthrough files, and no --choices or --walk");
+        }
+        return RunCoverage(options, walks, stdout);
     }
     StoryWalk walk(options, stdout);
     return walk.Run();

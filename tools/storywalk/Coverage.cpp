@@ -1,0 +1,170 @@
+#include "Coverage.h"
+
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Echowood::Logic::ID;
+
+// The last `count` lines of a file, each indented.
+std::string LastLines(FILE* file, size_t count) {
+    std::rewind(file);
+    std::vector<std::string> lines;
+    std::string line;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    std::string text;
+    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
+        text += "    " + lines[i] + "\n";
+    }
+    return text;
+}
+
+// Walks one file in a child process; adds what it visited; false when it failed (said why).
+bool WalkOne(const StoryWalk::Options& base, const std::string& path, StoryWalk::Visits& visited,
+             FILE* output) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(output, "%s: cannot be read\n", path.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    StoryWalk::Options options = base;
+    options.choices.clear();
+    std::string wrong;
+    if (!ParseWalkSteps(text.str(), options.choices, wrong, path)) {
+        std::fprintf(output, "%s: not a step\n", wrong.c_str());
+        return false;
+    }
+    options.unattended = true;
+    options.fast = true;
+    options.wavPath.clear();
+    FILE* transcript = std::tmpfile();
+    FILE* visits = std::tmpfile();
+    if (!transcript || !visits) {
+        std::fprintf(output, "%s: no temporary file for the walk\n", path.c_str());
+        return false;
+    }
+    options.visits = visits;
+    std::fflush(output);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(fileno(transcript), STDOUT_FILENO);
+        dup2(fileno(transcript), STDERR_FILENO);
+        int status = StoryWalk::kError;
+        {
+            StoryWalk walk(options, stdout);
+            status = walk.Run();
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(status);
+    }
+    int status = -1;
+    if (child > 0) {
+        waitpid(child, &status, 0);
+    }
+    const int exitStatus = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::rewind(visits);
+    char kind[16];
+    char name[4096];
+    while (std::fscanf(visits, "%15s %4095[^\n]", kind, name) == 2) {
+        (std::string(kind) == "step" ? visited.steps : visited.choices).insert(name);
+    }
+    if (exitStatus != StoryWalk::kEnded) {
+        std::fprintf(output, "%s: the walk did not reach the end of the game (exit status %d):\n%s",
+                     path.c_str(), exitStatus, LastLines(transcript, 4).c_str());
+    }
+    std::fclose(transcript);
+    std::fclose(visits);
+    return exitStatus == StoryWalk::kEnded;
+}
+
+} // namespace
+
+int RunCoverage(const StoryWalk::Options& options, const std::vector<std::string>& walks, FILE* output) {
+    StoryWalk::Visits visited;
+    bool failed = false;
+    for (const std::string& path : walks) {
+        failed = !WalkOne(options, path, visited, output) || failed;
+    }
+    StoryWalk story(options, output);
+    const int status = story.ReportCoverage(visited);
+    return failed ? StoryWalk::kError : status;
+}
+
+int StoryWalk::ReportCoverage(const Visits& walked) {
+    if (!MountData() || !LoadStory()) {
+        return kError;
+    }
+    // Every link is followed from the start whatever its condition: a choice may be offered only
+    // when a script allows it, and the walk must still find out whether it is.
+    Visits reachable;
+    const Echowood::Logic::StoryPosition start = story.graph.StartPosition();
+    std::deque<Echowood::Logic::StoryPosition> pending;
+    if (start.interactionNode.IsValid()) {
+        pending.push_back(start);
+    }
+    while (!pending.empty()) {
+        const Echowood::Logic::StoryPosition at = pending.front();
+        pending.pop_front();
+        const std::string plotName = at.scene.ToUtf8() + "/" + at.plotNode.ToUtf8() + "/";
+        if (!reachable.steps.insert(plotName + at.interactionNode.ToUtf8()).second) {
+            continue;
+        }
+        const Echowood::Logic::PlotNode* plot = story.graph.FindScene(at.scene)->FindPlotNode(at.plotNode);
+        for (const auto& [id, interaction] : plot->interactions) {
+            if (!(interaction.from == at.interactionNode)) {
+                continue;
+            }
+            reachable.choices.insert(plotName + id.ToUtf8());
+            if (plot->FindInteractionNode(interaction.to)) {
+                pending.push_back({at.scene, at.plotNode, interaction.to});
+            } else if (const Echowood::Logic::ReferenceNode* reference =
+                           plot->FindReferenceNode(interaction.to)) {
+                const Echowood::Logic::SceneNode* scene = story.graph.FindScene(reference->sceneNode);
+                const Echowood::Logic::PlotNode* target =
+                    scene ? scene->FindPlotNode(reference->plotNode) : nullptr;
+                if (target && target->FindInteractionNode(reference->interactionNode)) {
+                    pending.push_back(
+                        {reference->sceneNode, reference->plotNode, reference->interactionNode});
+                }
+            }
+        }
+    }
+    auto report = [this](const char* title, const std::set<std::string>& all,
+                         const std::set<std::string>& seen) {
+        size_t count = 0;
+        bool titled = false;
+        for (const std::string& name : all) {
+            if (seen.count(name)) {
+                ++count;
+            } else {
+                std::fprintf(output, "%s  %s\n", titled ? "" : title, name.c_str());
+                titled = true;
+            }
+        }
+        return count;
+    };
+    const size_t steps = report("Steps that no walkthrough visits:\n", reachable.steps, walked.steps);
+    const size_t choices = report("Choices that no walkthrough takes:\n", reachable.choices, walked.choices);
+    std::fprintf(output, "%zu of %zu steps, %zu of %zu choices visited\n", steps, reachable.steps.size(),
+                 choices, reachable.choices.size());
+    std::fflush(output);
+    return kEnded;
+}
