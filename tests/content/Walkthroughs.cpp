@@ -41,8 +41,12 @@ std::vector<std::string> Names() {
     return names;
 }
 
+fs::path File(const std::string& name) {
+    return RepositoryRoot() / "content" / "walkthroughs" / (name + ".txt");
+}
+
 std::string Choices(const std::string& name) {
-    std::ifstream file(RepositoryRoot() / "content" / "walkthroughs" / (name + ".txt"));
+    std::ifstream file(File(name));
     std::stringstream text;
     text << file.rdbuf();
     return Trimmed(text.str());
@@ -53,8 +57,8 @@ Walk Run(const std::string& name, const std::string& extra, const fs::path& home
     fs::remove_all(home);
     fs::create_directories(home);
     const std::string command = "cd '" + home.string() + "' && XDG_DATA_HOME='" + home.string() + "' '" +
-                                STORYWALK "' --fast --data '" + DataFolder().string() + "' --choices '" +
-                                Choices(name) + "' " + extra + " > walk.txt 2>&1";
+                                STORYWALK "' --fast --data '" + DataFolder().string() + "' --walk '" +
+                                File(name).string() + "' " + extra + " > walk.txt 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream transcript(home / "walk.txt");
     std::stringstream output;

@@ -1,6 +1,6 @@
 #pragma once
-// The demo's walkthroughs (content/walkthroughs/NAME.txt: the choices that lead to one ending)
-// and a way to walk one with storywalk in a private folder.
+// The demo's walkthroughs (content/walkthroughs/NAME.txt: the choices that lead to one ending, and
+// what is expected on the way) and a way to walk one with storywalk in a private folder.
 
 #include <filesystem>
 #include <string>
@@ -16,8 +16,11 @@ std::filesystem::path DataFolder();
 // The walkthroughs' names, sorted.
 std::vector<std::string> Names();
 
-// The steps of walkthrough `name` as the file holds them (choices and objects used, separated by
-// commas, spaces or line ends), which storywalk's --choices takes as they are.
+// The walkthrough file of `name`.
+std::filesystem::path File(const std::string& name);
+
+// The steps of walkthrough `name` as the file holds them (choices, objects used and expectations,
+// separated by commas, spaces or line ends, with # comments), which storywalk's --walk reads.
 std::string Choices(const std::string& name);
 
 struct Walk {
@@ -25,7 +28,7 @@ struct Walk {
     std::string transcript;
 };
 
-// Runs storywalk --fast on the data folder with the walkthrough's choices and `extra` arguments
+// Runs storywalk --fast on the data folder with the walkthrough (--walk) and `extra` arguments
 // (already quoted), in a fresh folder `home` that also holds its saves and errors.log.
 Walk Run(const std::string& name, const std::string& extra, const std::filesystem::path& home);
 

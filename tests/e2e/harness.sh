@@ -33,6 +33,7 @@
 #                                 choice (1 is the first) and takes it
 #   e2e_walk NAME                 from the main menu, starts a new game and takes the choices of
 #                                 the walkthrough $E2E_WALKTHROUGHS/NAME.txt, each line cut short
+#                                 (its expectations and comments are storywalk's; other steps fail)
 #   e2e_to_main_menu FOLDER [VAR=VALUE...] [-- ARGUMENTS...]
 #                                 e2e_start, then skips the splashes with a key: returns once the
 #                                 main menu has said its title
@@ -290,11 +291,25 @@ e2e_skip_to_choices() {
 }
 
 e2e_walk() {
-    local choices
-    choices=$(tr -d ' \n' <"$E2E_WALKTHROUGHS/$1.txt") || e2e_fail "no walkthrough $1"
+    local file="$E2E_WALKTHROUGHS/$1.txt" word expectation=0
+    local -a choices=()
+    [[ -r $file ]] || e2e_fail "no walkthrough $1"
+    # The menu's numbers are pressed; an expectation (expect:KIND and the word after it) and a
+    # comment are for storywalk, which checks them. Steps by id or held object have no key here.
+    for word in $(sed 's/#.*//' "$file" | tr ',' ' '); do
+        if ((expectation)); then
+            expectation=0
+        elif [[ $word == expect:* ]]; then
+            expectation=1
+        elif [[ $word =~ ^[0-9]+$ ]]; then
+            choices+=("$word")
+        else
+            e2e_fail "walkthrough $1: the step $word cannot be taken by keys (only choice numbers can)"
+        fi
+    done
     e2e_press Return state 0
     e2e_wait_heard screen 13
-    e2e_take_choices ${choices//,/ }
+    e2e_take_choices "${choices[@]}"
 }
 
 e2e_take_choices() {

@@ -1,9 +1,11 @@
 #include "Coverage.h"
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -33,9 +35,16 @@ std::string LastLines(FILE* file, size_t count) {
     return text;
 }
 
-// Walks one file in a child process; adds what it visited; false when it failed (said why).
-bool WalkOne(const StoryWalk::Options& base, const std::string& path, StoryWalk::Visits& visited,
-             FILE* output) {
+// A walk in a child process of its own: what it prints and the steps it visits go to files.
+struct Running {
+    std::string path;
+    pid_t child = -1;
+    FILE* transcript = nullptr;
+    FILE* visits = nullptr;
+};
+
+// Starts the walk of one file; false when it could not be started (said why).
+bool StartWalk(const StoryWalk::Options& base, const std::string& path, Running& running, FILE* output) {
     std::ifstream in(path);
     if (!in) {
         std::fprintf(output, "%s: cannot be read\n", path.c_str());
@@ -53,19 +62,20 @@ bool WalkOne(const StoryWalk::Options& base, const std::string& path, StoryWalk:
     options.unattended = true;
     options.fast = true;
     options.wavPath.clear();
-    FILE* transcript = std::tmpfile();
-    FILE* visits = std::tmpfile();
-    if (!transcript || !visits) {
+    running.path = path;
+    running.transcript = std::tmpfile();
+    running.visits = std::tmpfile();
+    if (!running.transcript || !running.visits) {
         std::fprintf(output, "%s: no temporary file for the walk\n", path.c_str());
         return false;
     }
-    options.visits = visits;
+    options.visits = running.visits;
     std::fflush(output);
     std::fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(fileno(transcript), STDOUT_FILENO);
-        dup2(fileno(transcript), STDERR_FILENO);
+    running.child = fork();
+    if (running.child == 0) {
+        dup2(fileno(running.transcript), STDOUT_FILENO);
+        dup2(fileno(running.transcript), STDERR_FILENO);
         int status = StoryWalk::kError;
         {
             StoryWalk walk(options, stdout);
@@ -75,24 +85,38 @@ bool WalkOne(const StoryWalk::Options& base, const std::string& path, StoryWalk:
         std::fflush(stderr);
         _exit(status);
     }
-    int status = -1;
-    if (child > 0) {
-        waitpid(child, &status, 0);
+    if (running.child < 0) {
+        std::fprintf(output, "%s: the walk could not be started\n", path.c_str());
+        return false;
     }
-    const int exitStatus = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::rewind(visits);
+    return true;
+}
+
+// Waits for a walk and adds what it visited; false when it did not reach the end of the game
+// (said, with the end of its transcript).
+bool FinishWalk(Running& running, StoryWalk::Visits& visited, FILE* output) {
+    int status = -1;
+    waitpid(running.child, &status, 0);
+    const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::rewind(running.visits);
     char kind[16];
     char name[4096];
-    while (std::fscanf(visits, "%15s %4095[^\n]", kind, name) == 2) {
+    while (std::fscanf(running.visits, "%15s %4095[^\n]", kind, name) == 2) {
         (std::string(kind) == "step" ? visited.steps : visited.choices).insert(name);
     }
     if (exitStatus != StoryWalk::kEnded) {
         std::fprintf(output, "%s: the walk did not reach the end of the game (exit status %d):\n%s",
-                     path.c_str(), exitStatus, LastLines(transcript, 4).c_str());
+                     running.path.c_str(), exitStatus, LastLines(running.transcript, 4).c_str());
     }
-    std::fclose(transcript);
-    std::fclose(visits);
     return exitStatus == StoryWalk::kEnded;
+}
+
+void Close(Running& running) {
+    for (FILE* file : {running.transcript, running.visits}) {
+        if (file) {
+            std::fclose(file);
+        }
+    }
 }
 
 } // namespace
@@ -100,10 +124,20 @@ bool WalkOne(const StoryWalk::Options& base, const std::string& path, StoryWalk:
 int RunCoverage(const StoryWalk::Options& options, const std::vector<std::string>& walks, FILE* output) {
     StoryWalk::Visits visited;
     bool failed = false;
-    for (const std::string& path : walks) {
-        failed = !WalkOne(options, path, visited, output) || failed;
+    // As many walks at a time as the machine has cores.
+    const size_t atOnce = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<Running> running(walks.size());
+    std::vector<bool> started(walks.size(), false);
+    for (size_t next = 0, done = 0; done < walks.size(); ++done) {
+        for (; next < walks.size() && next < done + atOnce; ++next) {
+            started[next] = StartWalk(options, walks[next], running[next], output);
+        }
+        failed = !started[done] || !FinishWalk(running[done], visited, output) || failed;
+        Close(running[done]);
     }
-    StoryWalk story(options, output);
+    StoryWalk::Options reading = options;
+    reading.fast = true; // the story is read, never heard
+    StoryWalk story(reading, output);
     const int status = story.ReportCoverage(visited);
     return failed ? StoryWalk::kError : status;
 }
