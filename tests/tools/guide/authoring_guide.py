@@ -33,6 +33,12 @@ EXPECTED = {
              "Go back to the quay.", "The list of choices has run out"]),
     'build/bin/storywalk --fast --choices "4 1 1 $(cat content/walkthroughs/smoke.txt)"':
         (0, ["[The rope shed]", "== The end"]),
+    'build/bin/storywalk --fast --walk content/walkthroughs/ropewalk.txt':
+        (0, ["[The rope shed]", "> expect:value met_sal=true", "== The end"]),
+    'build/bin/storywalk --fast --start ropewalk/ropewalk_shed --choices "id:shed.ask_rope expect:value met_sal=true"':
+        (1, ["[The rope shed]", "> expect:value met_sal=true", "The list of choices has run out"]),
+    "build/bin/storywalk --coverage content/walkthroughs/*.txt":
+        (0, ["ropewalk/ropewalk_shed/shed.leave\n", " choices visited"]),
     "build/bin/storywalk": (1, ["Type the number of a choice"]),
     "build/bin/storylint content/.cache/stage": (0, ["no problems"]),
     "build/bin/storylint data": (0, ["no problems"]),
