@@ -4,6 +4,7 @@
 #include "Coverage.h"
 #include "StoryWalk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -165,6 +166,39 @@ bool AddSteps(const std::string& text, const std::string& file, StoryWalk::Optio
 const char kStepsWhy[] = "takes numbers from 1 up, id:ID, on:GROUP/NAME, off:GROUP/NAME or expect:KIND WHAT, "
                          "separated by commas, spaces or line ends (see --help)";
 
+// The options that say what is walked, each taking a value.
+const char* const kWalkOptions[] = {"--choices", "--walk", "--start", "--hold", "--set"};
+
+// Takes one of kWalkOptions; returns -1, or the exit status of a wrong value (said why).
+int TakeWalkOption(const std::string& argument, const std::string& value, StoryWalk::Options& options) {
+    if (argument == "--choices") {
+        if (std::string wrong; !AddSteps(value, std::string(), options, wrong)) {
+            return Usage("--choices " + wrong, kStepsWhy);
+        }
+    } else if (argument == "--walk") {
+        std::ifstream file(value);
+        std::stringstream text;
+        text << file.rdbuf();
+        if (!file) {
+            return Usage("--walk " + value, "cannot be read");
+        }
+        if (std::string wrong; !AddSteps(text.str(), value, options, wrong)) {
+            return Usage(wrong, kStepsWhy);
+        }
+    } else if (argument == "--start") {
+        options.start = value;
+    } else if (argument == "--hold") {
+        options.holds.push_back(value);
+    } else if (argument == "--set") {
+        std::string name, setTo;
+        if (!ParseNameValue(value, name, setTo)) {
+            return Usage("--set " + value, "takes NAME=VALUE");
+        }
+        options.sets.emplace_back(name, setTo);
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -190,11 +224,11 @@ int main(int argc, char** argv) {
             options.fast = true;
             continue;
         }
-        const bool takesValue = argument == "--data" || argument == "--choices" || argument == "--out" ||
-                                argument == "--user-data" || argument == "--volume" ||
-                                argument == "--speech-rate" || argument == "--ducking" ||
-                                argument == "--sound-trace" || argument == "--walk" ||
-                                argument == "--start" || argument == "--hold" || argument == "--set";
+        const bool takesValue =
+            argument == "--data" || argument == "--choices" || argument == "--out" ||
+            argument == "--user-data" || argument == "--volume" || argument == "--speech-rate" ||
+            argument == "--ducking" || argument == "--sound-trace" ||
+            std::find(std::begin(kWalkOptions), std::end(kWalkOptions), argument) != std::end(kWalkOptions);
         if (!takesValue) {
             return Usage(argument, "unknown option");
         }
@@ -202,32 +236,12 @@ int main(int argc, char** argv) {
             return Usage(argument, "needs a value");
         }
         const std::string value = argv[++i];
-        if (argument == "--data") {
+        if (std::find(std::begin(kWalkOptions), std::end(kWalkOptions), argument) != std::end(kWalkOptions)) {
+            if (const int wrong = TakeWalkOption(argument, value, options); wrong >= 0) {
+                return wrong;
+            }
+        } else if (argument == "--data") {
             options.dataFolder = value;
-        } else if (argument == "--choices") {
-            if (std::string wrong; !AddSteps(value, std::string(), options, wrong)) {
-                return Usage("--choices " + wrong, kStepsWhy);
-            }
-        } else if (argument == "--walk") {
-            std::ifstream file(value);
-            std::stringstream text;
-            text << file.rdbuf();
-            if (!file) {
-                return Usage("--walk " + value, "cannot be read");
-            }
-            if (std::string wrong; !AddSteps(text.str(), value, options, wrong)) {
-                return Usage(wrong, kStepsWhy);
-            }
-        } else if (argument == "--start") {
-            options.start = value;
-        } else if (argument == "--hold") {
-            options.holds.push_back(value);
-        } else if (argument == "--set") {
-            std::string name, setTo;
-            if (!ParseNameValue(value, name, setTo)) {
-                return Usage("--set " + value, "takes NAME=VALUE");
-            }
-            options.sets.emplace_back(name, setTo);
         } else if (argument == "--out") {
             options.wavPath = value;
         } else if (argument == "--user-data") {
