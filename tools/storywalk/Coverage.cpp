@@ -148,11 +148,16 @@ int StoryWalk::ReportCoverage(const Visits& walked) {
     }
     // Every link is followed from the start whatever its condition: a choice may be offered only
     // when a script allows it, and the walk must still find out whether it is.
+    // From where the walks start: the story's start, or --start's plot node.
+    playManager.NewGame();
+    if (const int wrong = ApplyStart(); wrong >= 0) {
+        return wrong;
+    }
     Visits reachable;
-    const Echowood::Logic::StoryPosition start = story.graph.StartPosition();
+    const Echowood::Logic::GameStateItem& current = story.gameState.Current();
     std::deque<Echowood::Logic::StoryPosition> pending;
-    if (start.interactionNode.IsValid()) {
-        pending.push_back(start);
+    if (story.gameState.FindInteractionNode()) {
+        pending.push_back({current.Scene(), current.PlotNodeId(), current.InteractionNodeId()});
     }
     while (!pending.empty()) {
         const Echowood::Logic::StoryPosition at = pending.front();

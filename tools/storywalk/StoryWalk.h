@@ -69,8 +69,9 @@ public:
 
     // Walks the story from its start; returns the exit status.
     int Run();
-    // Loads the story and lists its reachable steps and choices that `walked` lacks, with the
-    // totals; returns the exit status (0, or 1 when there is no story).
+    // Loads the story and lists its steps and choices reachable from where the walks start that
+    // `walked` lacks, with the totals; returns the exit status (0, 1 when there is no story, 2
+    // for a wrong --start, --hold or --set).
     int ReportCoverage(const Visits& walked);
 
 private:

@@ -297,6 +297,8 @@ TEST_F(WalkExpectTest, CoverageListsWhatNoWalkthroughVisits) {
          "stuck.txt: the walk did not reach the end of the game (exit status 3)"},
         {{"stuck.txt"}, 1, "stuck.txt:2: Choice 3 is not on offer."},
         {{"missing.txt", "straight.txt"}, 1, "missing.txt: cannot be read"},
+        // Walks that start elsewhere are measured from there.
+        {{"--start", "s1/p2", "straight.txt"}, 0, "2 of 2 steps, 1 of 1 choices visited\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{"--coverage"};
