@@ -346,7 +346,9 @@ int StoryWalk::TakeListedChoice() {
     if (step.kind == WalkStep::Kind::Object) {
         lastProgress = static_cast<double>(framesPlayed) / kFrequency;
         if (!UseObject(step)) {
-            std::fprintf(output, "%sthe step above could not be taken.\n", WalkStepPlace(step).c_str());
+            if (!step.file.empty()) {
+                std::fprintf(output, "%sthe step above could not be taken.\n", WalkStepPlace(step).c_str());
+            }
             return kNotOffered;
         }
         return -1;

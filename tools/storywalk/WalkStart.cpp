@@ -160,9 +160,12 @@ std::set<std::string> StoryWalk::ScriptValueNames() {
         for (size_t i = 0; i + 1 < tokens.size(); ++i) {
             const auto& token = tokens[i];
             const auto& next = tokens[i + 1];
+            // A global assigned: not a table's field (t.name =) nor a local (local name =).
+            const bool global = i == 0 || (tokens[i - 1].text != "." && tokens[i - 1].text != ":" &&
+                                           tokens[i - 1].text != "local");
             if (token.kind == StoryLint::ScriptScan::Token::Name &&
                 next.kind == StoryLint::ScriptScan::Token::Symbol && next.text == "=" &&
-                IsLuaName(token.text)) {
+                IsLuaName(token.text) && global) {
                 names.insert(token.text);
             } else if (token.kind == StoryLint::ScriptScan::Token::Name && token.text == "require" &&
                        i + 2 < tokens.size() && tokens[i + 2].kind == StoryLint::ScriptScan::Token::String) {

@@ -80,8 +80,9 @@ protected:
         TestContent::WriteText(folder.Path() / "data/plot/res/locked.lua",
                                "AG():Ret(lit == true or AG():Check(\"tools\", \"lantern\") or "
                                "AG():Check(\"hidden\", \"seen\"))\n");
-        TestContent::WriteText(folder.Path() / "data/plot/res/take_lantern.lua",
-                               "AG():Add(\"tools\", \"lantern\")\ncount = (count or 0) + 1\n");
+        TestContent::WriteText(
+            folder.Path() / "data/plot/res/take_lantern.lua",
+            "AG():Add(\"tools\", \"lantern\")\nlocal step = 1\ncount = (count or 0) + step\n");
         TestContent::WriteText(folder.Path() / "data/plot/res/the_end.lua",
                                "lit = nil\nAG():EndGame(\"end_village.png\", false)\n");
     }
@@ -131,6 +132,7 @@ TEST_F(WalkExpectTest, StartsAnywhereHoldingAndKnowingWhatItIsTold) {
         {{"--hold", "lantern", "--choices", "1"}, 2, "takes GROUP/NAME"},
         {{"--set", "lt=true", "--choices", "1"}, 2, "no script's value is named lt; did you mean lit?"},
         {{"--set", "sen=true", "--choices", "1"}, 2, "did you mean seen?"},
+        {{"--set", "step=2", "--choices", "1"}, 2, "no script's value is named step"}, // a local
         {{"--set", "seen=maybe", "--choices", "1"}, 2, "seen is a flag: true or false"},
         {{"--set", "lit", "--choices", "1"}, 2, "takes NAME=VALUE"},
     };
