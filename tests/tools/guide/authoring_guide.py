@@ -36,7 +36,17 @@ EXPECTED = {
     "build/bin/storywalk": (1, ["Type the number of a choice"]),
     "build/bin/storylint content/.cache/stage": (0, ["no problems"]),
     "build/bin/storylint data": (0, ["no problems"]),
+    "build/bin/storylint --outline content/.cache/stage":
+        (0, ["Scene ropewalk, Ropewalk\n  Plot node ropewalk_shed: The rope shed\n",
+             "      1. Ask the rope maker for rope. -> shed.rope (if cond_not_met_sal), id shed.ask_rope\n",
+             " -> quay.back in scene harbour, plot node harbour_quay, id shed.leave\n"]),
+    "build/bin/storylint --graph story.svg content/.cache/stage": (0, []),
+    'build/bin/storywalk --data content/.cache/stage --fast --choices "4 1 1"':
+        (1, ["[The rope shed]", "Rope for the Light? Take this coil", "The list of choices has run out"]),
 }
+
+# Files a command writes, and what each must hold.
+WRITTEN = {"story.svg": ["<svg", "<title>cluster_scene_ropewalk</title>", "shed.arrive", "</svg>"]}
 
 EXAMPLE = re.compile(r"<!-- example: (new|append|insert) (\S+)(?: before (the last )?(.+?))? -->")
 
@@ -143,6 +153,12 @@ def main():
         for command in EXPECTED:
             if command not in ran:
                 fail("the guide no longer runs: " + command)
+        for name, parts in WRITTEN.items():
+            path = os.path.join(clone, name)
+            written = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+            for part in parts:
+                if part not in written:
+                    fail("%s does not hold %r" % (name, part))
     print("authoring guide: every command passed on a fresh clone")
 
 
