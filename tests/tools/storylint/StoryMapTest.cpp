@@ -35,7 +35,8 @@ struct ProgramRun {
 };
 
 // Runs storylint with `arguments` and PATH set to `path`, in `folder`.
-ProgramRun RunStoryLint(const std::vector<std::string>& arguments, const std::string& path, const fs::path& folder) {
+ProgramRun RunStoryLint(const std::vector<std::string>& arguments, const std::string& path,
+                        const fs::path& folder) {
     std::vector<std::string> words{STORYLINT_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
