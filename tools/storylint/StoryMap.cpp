@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -283,18 +284,40 @@ std::string MapAsOutline(const StoryMap& map) {
 }
 
 MapFileResult WriteMapFile(const std::string& dot, const std::string& file, std::string& problem) {
-    // A temporary file beside the one asked for, so that replacing it is one rename.
     TemporaryFile output;
-    std::string pattern = file + ".XXXXXX";
-    output.fd = mkstemp(pattern.data());
+    struct stat existing {};
+    // A link is followed, also to a file not made yet: the file it names is the one replaced, and
+    // the link stays. (A few links in a row at most: a ring of links is not followed round.)
+    std::string target = file;
+    for (int links = 0; links < 8 && lstat(target.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode);
+         ++links) {
+        std::error_code error;
+        const std::filesystem::path named = std::filesystem::read_symlink(target, error);
+        if (error) {
+            break;
+        }
+        target = (named.is_absolute() ? named : std::filesystem::path(target).parent_path() / named).string();
+    }
+    // Asked of the name itself: the system follows links that are no paths (/dev/stdout to a pipe).
+    const bool special = stat(file.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
+    if (special) {
+        // A device or a pipe (/dev/stdout) is written into, never replaced.
+        output.fd = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } else {
+        // A temporary file beside the one asked for, so that replacing it is one rename.
+        std::string pattern = target + ".XXXXXX";
+        output.fd = mkstemp(pattern.data());
+        if (output.fd >= 0) {
+            output.path = pattern;
+            const mode_t mask = umask(0);
+            umask(mask);
+            fchmod(output.fd, 0666 & ~mask);
+        }
+    }
     if (output.fd < 0) {
         problem = "cannot write " + file + ": " + std::strerror(errno);
         return MapFileResult::CannotWrite;
     }
-    output.path = pattern;
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(output.fd, 0666 & ~mask);
 
     if (!EndsWith(file, ".svg")) {
         if (!WriteAll(output.fd, dot)) {
@@ -322,7 +345,10 @@ MapFileResult WriteMapFile(const std::string& dot, const std::string& file, std:
         return MapFileResult::CannotWrite;
     }
     output.fd = -1;
-    if (std::rename(output.path.c_str(), file.c_str()) != 0) {
+    if (special) {
+        return MapFileResult::Written;
+    }
+    if (std::rename(output.path.c_str(), target.c_str()) != 0) {
         problem = "cannot write " + file + ": " + std::strerror(errno);
         return MapFileResult::CannotWrite;
     }

@@ -80,7 +80,9 @@ enum class MapFileResult {
 // Writes `dot` to `file`, or, when the name ends in ".svg", the picture Graphviz's dot makes of
 // it. dot is run without a shell with the graph on its standard input and the picture taken from
 // its standard output, so the file's name never reaches it; the file is replaced only once the
-// whole of it is written. `problem` receives a sentence for anything but Written.
+// whole of it is written. A link is followed (the file it names is replaced, the link kept), and
+// a file that is not a plain one (a device, a pipe) is written into, never replaced. `problem`
+// receives a sentence for anything but Written.
 MapFileResult WriteMapFile(const std::string& dot, const std::string& file, std::string& problem);
 
 } // namespace StoryLint

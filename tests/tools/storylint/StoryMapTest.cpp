@@ -248,6 +248,8 @@ TEST_F(StoryMapTest, TheProgramWritesTheMapOrSaysWhyItCannot) {
     fs::create_directories(empty);
     const std::string systemPath = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
     std::ofstream(folder / "kept.svg") << "the map drawn before\n";
+    fs::create_directories(folder / "maps");
+    fs::create_symlink(folder / "maps" / "linked.dot", folder / "link.dot");
     auto in = [&](const char* name) { return (folder / name).string(); };
     const struct {
         const char* what;
@@ -282,6 +284,14 @@ TEST_F(StoryMapTest, TheProgramWritesTheMapOrSaysWhyItCannot) {
          "",
          "",
          "map.dot",
+         "digraph story {"},
+        {"graph through a link, which stays",
+         {"--graph", in("link.dot"), tree.string()},
+         empty.string(),
+         0,
+         "",
+         "",
+         "maps/linked.dot",
          "digraph story {"},
         {"graph on standard output",
          {"--graph", "-", tree.string()},
@@ -325,13 +335,14 @@ TEST_F(StoryMapTest, TheProgramWritesTheMapOrSaysWhyItCannot) {
             EXPECT_EQ(ReadFile(folder / run.file).rfind(run.fileBegins, 0), 0u) << run.what;
         }
         // No temporary file is left beside the map.
-        for (const auto& entry : fs::directory_iterator(folder)) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             EXPECT_EQ(entry.path().filename().string().find(".svg."), std::string::npos) << run.what;
             EXPECT_EQ(entry.path().filename().string().find(".dot."), std::string::npos) << run.what;
         }
         fs::remove(folder / "map.svg");
         fs::remove(folder / "map.dot");
     }
+    EXPECT_TRUE(fs::is_symlink(folder / "link.dot"));
 }
 
 // The demo story, as packed in data/, is drawn by Graphviz with a cluster for each of its scenes.
