@@ -37,7 +37,7 @@ const char kHelp[] =
     "  --story-only  skip the interface's labels, pictures, fonts and settings\n"
     "  --graph FILE  draw the story's map instead of listing its problems: scenes, plot nodes,\n"
     "                steps and the choices between them, with the steps that cannot be reached,\n"
-    "                dead ends and endings marked, as a Graphviz graph (FILE.dot), or as a picture\n"
+    "                dead ends and endings marked, as a Graphviz graph (DOT text), or as a picture\n"
     "                when FILE ends in .svg (made by Graphviz's dot, which must be on PATH);\n"
     "                FILE - writes the graph to standard output\n"
     "  --outline     print the same map as an indented outline, one line per scene, plot node,\n"
@@ -48,9 +48,9 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 when nothing is broken, 1 when something is (or DATA_DIR holds no story),\n"
     "2 for a wrong command line. With --graph or --outline: 0 when the map was made (the number\n"
-    "of problems, if any, is said on standard error), 1 when it could not be. storylint writes no file; "
-    "errors.log is not touched unless an\n"
-    "archive is damaged, when the engine logs it there as the game would.\n";
+    "of problems, if any, is said on standard error), 1 when it could not be. storylint writes\n"
+    "no file but the map asked for; errors.log is not touched unless an archive is damaged,\n"
+    "when the engine logs it there as the game would.\n";
 
 // Writes the map that --graph and --outline ask for; the problems themselves are only counted.
 int DrawMap(const StoryLint::StoryLint& lint, const std::string& graphFile, bool outline) {
