@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,8 +46,18 @@ ProgramRun RunStoryLint(const std::vector<std::string>& arguments, const std::st
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    std::string pathVariable = "PATH=" + path;
-    char* envp[] = {pathVariable.data(), nullptr};
+    // The test's own environment (a sanitizer's settings among it), with PATH replaced.
+    std::vector<std::string> variables{"PATH=" + path};
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string(*variable).rfind("PATH=", 0) != 0) {
+            variables.emplace_back(*variable);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
     const std::string out = (folder / "stdout").string(), err = (folder / "stderr").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -55,7 +67,7 @@ ProgramRun RunStoryLint(const std::vector<std::string>& arguments, const std::st
                                      0644);
     ProgramRun run;
     pid_t child = 0;
-    if (posix_spawn(&child, STORYLINT_PATH, &actions, nullptr, argv.data(), envp) == 0) {
+    if (posix_spawn(&child, STORYLINT_PATH, &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(child, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
