@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libx11-dev libgl1-mesa-dri mesa-utils xdg-utils
   espeak-ng sox libsox-fmt-all vorbis-tools imagemagick fonts-dejavu-core fonts-dejavu-extra
-  python3 libfreetype-dev libsoundtouch-dev
+  python3 libfreetype-dev libsoundtouch-dev graphviz
 )
 
 missing=()

@@ -7,7 +7,8 @@ BUILD_DIR/bin holds the project's tools (kilnpak, fontbake, xmwrite, storylint, 
 are spoken by espeak-ng, passage by passage, and shaped and encoded as content/shaping.py
 describes; sounds come from sox recipes, music from a small synthesizer here or from xmwrite,
 pictures from ImageMagick (turned into the engine's CRLE format by kilnimage where the name ends
-in .crle) and fonts from fontbake. Every generated file is kept in content/.cache/objects under a
+in .crle) and fonts from fontbake; ready-made WAV and Ogg Vorbis files in content/recorded/ take
+the place of the sounds of the same names (see recordings.py). Every generated file is kept in content/.cache/objects under a
 hash of everything that went into it (the recipe, the text, the voice, the tool's version), so a
 changed text re-synthesizes one file and an unchanged tree rebuilds nothing; every step gives the
 same bytes for the same sources, so a rebuilt archive equals the old one. The files are laid out
@@ -36,7 +37,8 @@ import wave
 import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-import shaping  # noqa: E402  (after the line above)
+import recordings  # noqa: E402  (after the line above)
+import shaping  # noqa: E402
 from shaping import audioop, sox
 
 CONTENT = os.path.dirname(os.path.abspath(__file__))
@@ -825,6 +827,33 @@ def source_files(source_dir, stage_dir):
 # ---------------------------------------------------------------------------------------------
 
 
+def with_recordings(jobs, recorded_dir):
+    """`jobs` with the ready-made sounds of `recorded_dir` (see recordings.py) in place of the sounds
+    of the same names. Every file there that the game could not play is named, and the build stops."""
+    found, problems = recordings.find(recorded_dir)
+    for path, problem in problems:
+        print("content: %s: %s" % (rel(path), problem), file=sys.stderr)
+    if problems:
+        sys.exit(1)
+    made = {job.stage_path for job in jobs}
+    targets = {}
+    for stage_path, source in found:
+        target = recordings.target_of(stage_path, made)
+        if target in targets:
+            fail("%s and %s are both recordings of %s" % (rel(targets[target]), rel(source), target))
+        targets[target] = source
+    kept = [job for job in jobs if job.stage_path not in targets]
+    for target, source in sorted(targets.items()):
+        def make(output, temp, key, source=source, target=target):
+            recordings.make(source, target, output, temp, key, encode)
+
+        key = ["recording", digest(read_bytes(source)), os.path.splitext(source)[1].lower(),
+               str(recordings.OGG_QUALITY), str(recordings.GAME_RATE)]
+        kept.append(Job(target, key, make, os.path.splitext(target)[1]))
+        kept[-1].source = rel(source)
+    return kept
+
+
 def produce(job):
     target = job.object_path()
     if os.path.exists(target):
@@ -925,6 +954,7 @@ def main():
         jobs[-1].source = jobs[-2].source = source_of(section)
     jobs.extend(story_speech_jobs(voices, espeak_stamp))
     jobs.extend(label_speech_jobs(voices, espeak_stamp, recipe_paths))
+    jobs = with_recordings(jobs, os.path.join(CONTENT, "recorded"))
 
     seen = {}
     for job in jobs:

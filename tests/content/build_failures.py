@@ -51,6 +51,11 @@ CASES = [
      r"content/pictures/scenes\.txt:\d+: No closing quotation"),
     ("recipe line without a value", "sounds/effects.txt", b"#", b"loudly\n#",
      r"content/sounds/effects\.txt:1: "),
+    ("recording that is not a WAV", "recorded/plot/sfx/creak.wav", None, b"not a sound\n",
+     r"content/recorded/plot/sfx/creak\.wav: not a WAV file"),
+    ("recording in Ogg that is not Vorbis", "recorded/plot/dialogs/harbour/orla_kiln.ogg", None,
+     b"OggS\x00\x02" + bytes(20) + b"\x01\x13OpusHead" + bytes(20),
+     r"content/recorded/plot/dialogs/harbour/orla_kiln\.ogg: an Ogg file, but not Ogg Vorbis"),
 ]
 
 
@@ -59,6 +64,7 @@ def run_case(build_dir, storylint, what, file, old, new, expected):
         content = os.path.join(temp, "content")
         shutil.copytree(CONTENT, content, ignore=shutil.ignore_patterns(".cache", "__pycache__"))
         path = os.path.join(content, file)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         if old is None:
             data = new
         else:

@@ -42,6 +42,7 @@ void StoryLint::CheckDeadEnds(const std::set<std::string>& endings) {
         if (ends || leaves) {
             continue;
         }
+        deadEnds.insert(step);
         auto place = plot.nodePlaces.find(step.node);
         Error(place != plot.nodePlaces.end() ? place->second : Place{plot.file},
               "interaction node \"" + step.node +

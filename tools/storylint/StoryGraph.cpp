@@ -1,4 +1,5 @@
 // The story's part of the check: scenes, plot nodes, their steps and where the choices lead.
+#include "LintText.h"
 #include "LintXml.h"
 #include "StoryLint.h"
 
@@ -47,6 +48,8 @@ void StoryLint::CheckStory() {
         const Place idPlace = At(listFile, Where(scene, "id"));
         if (!scenePlaces.emplace(sceneId, idPlace).second) {
             DefinedTwice(element, idPlace, scenePlaces[sceneId]);
+        } else {
+            sceneOrder.emplace_back(sceneId, Text(scene, "name"));
         }
         scenes[sceneId];
         if (Text(scene, "is_start_node") == "true") {
@@ -115,8 +118,12 @@ void StoryLint::LoadPlot(const std::string& sceneId, const std::string& file,
         DefinedTwice("plot node " + plotId + " of scene " + sceneId, idPlace, scenes[sceneId][plotId].place);
     }
     Plot& plot = twice ? second : scenes[sceneId][plotId];
+    if (!twice) {
+        plotOrder[sceneId].push_back(plotId);
+    }
     plot.file = file;
     plot.place = idPlace;
+    plot.titleDialog = Text(plotNode, "title_dialog_id");
     if (Text(plotNode, "is_start_node") == "true") {
         sceneStartPlot[sceneId] = plotId;
     }
@@ -148,9 +155,15 @@ void StoryLint::LoadPlot(const std::string& sceneId, const std::string& file,
         const Place nodePlace = At(file, Where(node, "id"));
         if (!plot.nodes.insert(nodeId).second) {
             DefinedTwice("interaction node \"" + nodeId + "\"", nodePlace, plot.nodePlaces[nodeId]);
-        } else if (plot.references.count(nodeId)) {
-            DefinedTwice("node \"" + nodeId + "\" (a reference node and an interaction node)", nodePlace,
-                         plot.referencePlaces[nodeId]);
+        } else {
+            plot.nodeOrder.push_back(nodeId);
+            if (plot.references.count(nodeId)) {
+                DefinedTwice("node \"" + nodeId + "\" (a reference node and an interaction node)", nodePlace,
+                             plot.referencePlaces[nodeId]);
+            }
+        }
+        if (Kiln::XmlNode* dialog = Child(node, "weighted_dialog_list")) {
+            plot.nodeDialogs.emplace(nodeId, Text(Child(dialog, "weighted_dialog"), "dialog"));
         }
         plot.nodePlaces.emplace(nodeId, nodePlace);
         if (!Text(node, "action_lua_script").empty()) {
@@ -177,8 +190,10 @@ void StoryLint::LoadPlot(const std::string& sceneId, const std::string& file,
         CheckScript(At(file, Where(interaction, "condition_lua_script")), at,
                     Text(interaction, "condition_lua_script"));
         const std::string script = Text(interaction, "action_lua_script");
+        const std::string condition = Text(interaction, "condition_lua_script");
         plot.moves.push_back({id, Text(interaction, "from"), Text(interaction, "to"), At(file, interaction),
-                              menu.empty(), !speaks, script.empty() ? std::string() : StoryPath(script)});
+                              menu.empty(), !speaks, script.empty() ? std::string() : StoryPath(script), menu,
+                              condition.empty() ? std::string() : StoryPath(condition)});
     }
 }
 
@@ -236,6 +251,7 @@ void StoryLint::CheckDestinations(Scenes& scenes, const std::string& startScene,
         Error({scenes[startScene][start.plot].file}, "the start plot node has no start interaction node");
         return;
     }
+    startStep = start;
     // The steps each step leads to.
     auto next = [&](const Step& step) {
         std::vector<Step> result;
@@ -402,6 +418,85 @@ void StoryLint::CheckSilentCycles(const Scenes& scenes) {
     for (const auto& [step, edges] : graph) {
         if (state[step] == 0) {
             visit(step);
+        }
+    }
+}
+
+std::string StoryLint::DialogExcerpt(const std::string& dialog, size_t limit) const {
+    auto path = dialogTexts.find(dialog);
+    std::string text;
+    // A text that is not UTF-8 has been reported; a label made of it would not be readable.
+    if (path == dialogTexts.end() || !Read(path->second, text) || FindNonUtf8(text).line != 0) {
+        return {};
+    }
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.erase(0, 3); // the byte-order mark
+    }
+    return PlainExcerpt(text, limit);
+}
+
+bool StoryLint::StepExists(const Step& step) const {
+    auto scene = story.find(step.scene);
+    if (scene == story.end()) {
+        return false;
+    }
+    auto plot = scene->second.find(step.plot);
+    return plot != scene->second.end() && plot->second.nodes.count(step.node) > 0;
+}
+
+void StoryLint::BuildMap() {
+    // Long enough to tell steps apart, short enough for a box on the map or a line read aloud.
+    constexpr size_t kExcerptBytes = 60;
+    storyMap.reachabilityKnown = !reachable.empty();
+    for (const auto& [sceneId, sceneName] : sceneOrder) {
+        MapScene& scene = storyMap.scenes.emplace_back();
+        scene.id = sceneId;
+        scene.name = sceneName;
+        scene.start = sceneId == startStep.scene;
+        for (const std::string& plotId : plotOrder[sceneId]) {
+            const Plot& plot = story[sceneId][plotId];
+            MapPlot& mapPlot = scene.plots.emplace_back();
+            mapPlot.id = plotId;
+            mapPlot.title = DialogExcerpt(plot.titleDialog, kExcerptBytes);
+            for (const std::string& nodeId : plot.nodeOrder) {
+                const Step here{sceneId, plotId, nodeId};
+                MapStep& step = mapPlot.steps.emplace_back();
+                step.id = nodeId;
+                auto dialog = plot.nodeDialogs.find(nodeId);
+                step.excerpt =
+                    dialog == plot.nodeDialogs.end() ? "" : DialogExcerpt(dialog->second, kExcerptBytes);
+                step.start = !reachable.empty() && !(here < startStep) && !(startStep < here);
+                step.unreachable = !reachable.empty() && !reachable.count(here);
+                step.deadEnd = deadEnds.count(here) > 0;
+                auto script = plot.nodeScripts.find(nodeId);
+                step.endsGame = script != plot.nodeScripts.end() && endingScripts.count(script->second);
+                for (const Move& move : plot.moves) {
+                    if (move.from != nodeId) {
+                        continue;
+                    }
+                    MapChoice& choice = step.choices.emplace_back();
+                    choice.id = move.id;
+                    choice.automatic = move.automatic;
+                    choice.text = move.automatic ? "" : DialogExcerpt(move.menuDialog, kExcerptBytes);
+                    if (!move.condition.empty()) {
+                        const size_t slash = move.condition.rfind('/');
+                        choice.condition = move.condition.substr(slash + 1);
+                        if (choice.condition.size() > 4 &&
+                            choice.condition.compare(choice.condition.size() - 4, 4, ".lua") == 0) {
+                            choice.condition.resize(choice.condition.size() - 4);
+                        }
+                    }
+                    choice.endsGame = !move.script.empty() && endingScripts.count(move.script);
+                    Step target{sceneId, plotId, move.to};
+                    if (auto reference = plot.references.find(move.to); reference != plot.references.end()) {
+                        target = reference->second;
+                    }
+                    choice.toScene = target.scene;
+                    choice.toPlot = target.plot;
+                    choice.toNode = target.node;
+                    choice.leadsSomewhere = StepExists(target);
+                }
+            }
         }
     }
 }

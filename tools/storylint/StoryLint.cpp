@@ -181,6 +181,7 @@ void StoryLint::LoadSoundList(const std::string& list, const std::string& folder
                 Error(place, "dialog \"" + id + "\" has no text " + textPath);
             } else {
                 CheckDialogText(textPath);
+                dialogTexts.emplace(id, textPath);
             }
         }
     }
@@ -440,6 +441,7 @@ void StoryLint::CheckScripts() {
     CheckUnknownAgCalls(scan.UnknownAgCalls());
     CheckFlags(calls);
     CheckDeadEnds(endings);
+    endingScripts = endings;
 }
 
 bool StoryLint::Run() {
@@ -448,6 +450,13 @@ bool StoryLint::Run() {
     reported.clear();
     story.clear();
     reachable.clear();
+    startStep = {};
+    deadEnds.clear();
+    endingScripts.clear();
+    sceneOrder.clear();
+    plotOrder.clear();
+    dialogTexts.clear();
+    storyMap = {};
     listedAt.clear();
     unreadScripts.clear();
     std::error_code error;
@@ -482,6 +491,7 @@ bool StoryLint::Run() {
         if (checkInterface) {
             CheckInterface();
         }
+        BuildMap();
     }
     Kiln::Vfs::Shutdown();
     return errors.empty();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptScan.h"
+#include "StoryMap.h"
 #include "kiln/core/String.h"
 #include "kiln/xml/Xml.h"
 #include "textformat/Tokens.h"
@@ -50,6 +51,9 @@ public:
     // Set when the folder holds no story at all (then Errors() holds the one sentence saying so).
     bool FoundNoStory() const { return noStory; }
 
+    // The story's graph as the last run read it, with what the checks found marked on its steps.
+    const StoryMap& Map() const { return storyMap; }
+
 private:
     struct Step {
         std::string scene;
@@ -63,6 +67,8 @@ private:
         bool automatic;     // no menu dialog: taken at once when it is the only one
         bool silent;        // no dialog of its own
         std::string script; // its action script's path, or empty
+        std::string menuDialog;
+        std::string condition; // its condition script's path, or empty
     };
     struct Plot {
         std::string file;
@@ -75,6 +81,9 @@ private:
         std::map<std::string, Place> referencePlaces;
         std::vector<Move> moves;
         std::string startNode;
+        std::string titleDialog;
+        std::vector<std::string> nodeOrder;             // its interaction nodes as written
+        std::map<std::string, std::string> nodeDialogs; // node -> its first dialog
     };
     using Scenes = std::map<std::string, std::map<std::string, Plot>>;
 
@@ -135,6 +144,11 @@ private:
     void CheckScripts();
     void CheckAgCall(const AgCall& call);
     void CheckInterface();
+    // Fills storyMap from what the checks read and found (StoryGraph.cpp); reads dialog texts, so
+    // it runs while the story is mounted.
+    void BuildMap();
+    std::string DialogExcerpt(const std::string& dialog, size_t limit) const;
+    bool StepExists(const Step& step) const; // in `story`
 
     std::string root;
     bool checkInterface = true;
@@ -143,6 +157,13 @@ private:
     std::vector<std::string> warnings;
     Scenes story;             // the story as read, for the checks that need its scripts too
     std::set<Step> reachable; // the steps the player can reach (empty when the start is broken)
+    Step startStep;           // where a new game begins, when reachable is known
+    std::set<Step> deadEnds;
+    std::set<std::string> endingScripts;                         // scripts that end the game
+    std::vector<std::pair<std::string, std::string>> sceneOrder; // scene id, name; as listed
+    std::map<std::string, std::vector<std::string>> plotOrder;   // scene -> its plot nodes as listed
+    std::map<std::string, std::string> dialogTexts;              // dialog id -> its text's path
+    StoryMap storyMap;
     std::map<std::pair<const std::set<std::string>*, std::string>, Place> listedAt; // first entries
     std::set<std::string> reported;
     std::map<std::string, std::string> sources; // content path -> the author's file

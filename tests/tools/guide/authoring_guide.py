@@ -42,9 +42,21 @@ EXPECTED = {
     "build/bin/storywalk": (1, ["Type the number of a choice"]),
     "build/bin/storylint content/.cache/stage": (0, ["no problems"]),
     "build/bin/storylint data": (0, ["no problems"]),
+    "build/bin/storylint --outline content/.cache/stage":
+        (0, ["Scene ropewalk, Ropewalk\n  Plot node ropewalk_shed: The rope shed\n",
+             "      1. Ask the rope maker for rope. -> shed.rope (if cond_not_met_sal), id shed.ask_rope\n",
+             " -> quay.back in scene harbour, plot node harbour_quay, id shed.leave\n"]),
+    "build/bin/storylint --graph story.svg content/.cache/stage": (0, []),
+    'build/bin/storywalk --data content/.cache/stage --fast --choices "4 1 1"':
+        (1, ["[The rope shed]", "Rope for the Light? Take this coil", "The list of choices has run out"]),
 }
 
+# Files a command writes, and what each must hold.
+WRITTEN = {"story.svg": ["<svg", "<title>cluster_scene_ropewalk</title>", "shed.arrive", "</svg>"]}
+
 EXAMPLE = re.compile(r"<!-- example: (new|append|insert) (\S+)(?: before (the last )?(.+?))? -->")
+# A block of what a command prints, shown in the guide: the command's output must hold it as it is.
+OUTPUT = re.compile(r"<!-- output of: (.+?) -->\n```\w*\n(.*?)```", re.S)
 
 
 def fail(message):
@@ -119,7 +131,9 @@ def main():
             shutil.copytree(objects, os.path.join(clone, "content", ".cache", "objects"))
 
         with open(os.path.join(clone, "docs", "authoring.md"), encoding="utf-8") as f:
-            examples, commands = examples_and_commands(f.read())
+            guide = f.read()
+        examples, commands = examples_and_commands(guide)
+        shown = OUTPUT.findall(guide)
         if not examples:
             fail("the guide has no example blocks")
         for example in examples:
@@ -131,6 +145,7 @@ def main():
         environment = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null",
                            SDL_DISKAUDIODELAY="0", XDG_DATA_HOME=os.path.join(scratch, "home"))
         ran = set()
+        outputs = {}
         for command in commands:
             if command in FIRST_TIME or command in ran:
                 continue
@@ -140,6 +155,7 @@ def main():
             result = subprocess.run(["bash", "-c", command], cwd=clone, env=environment, input="q\n",
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600)
             output = result.stdout
+            outputs[command] = output
             if result.returncode != status:
                 fail("%s exited with %d, not %d:\n%s" % (command, result.returncode, status, output[-4000:]))
             for text in says:
@@ -149,6 +165,20 @@ def main():
         for command in EXPECTED:
             if command not in ran:
                 fail("the guide no longer runs: " + command)
+        for command, text in shown:
+            if command not in outputs:
+                fail("the guide shows the output of %s, which it does not run" % command)
+            if text not in outputs[command]:
+                # From the line that begins the block, where the two part.
+                start = max(0, outputs[command].find(text.splitlines()[0]))
+                fail("the guide shows output that %s does not print:\n%s\nIt prints:\n%s" %
+                     (command, text, outputs[command][start:start + 4000]))
+        for name, parts in WRITTEN.items():
+            path = os.path.join(clone, name)
+            written = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+            for part in parts:
+                if part not in written:
+                    fail("%s does not hold %r" % (name, part))
     print("authoring guide: every command passed on a fresh clone")
 
 
