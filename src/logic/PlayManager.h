@@ -114,6 +114,13 @@ public:
     void ShowGlobalMap();
     void ShowLocalMap();
 
+    // The story was read again from its files and the player put back where they stood (the
+    // caller cut the speech short first, which moved a step being heard on as its end would).
+    // Forgets everything held of the story read before; what repeat plays becomes the current
+    // node's dialog from the new files (the same dialog when the node still has it, else its
+    // first); a menu on offer is built again from the new interactions and spoken.
+    void StoryReloaded();
+
     State GetState() const { return state; }
     // The interactions of the current menu, in menu order.
     const std::vector<ID>& Offered() const { return offered; }
