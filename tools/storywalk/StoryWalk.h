@@ -11,6 +11,7 @@
 #include "sound/SoundChannels.h"
 #include "sound/SoundTrace.h"
 #include "story/StorySet.h"
+#include "story/StoryWatch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -47,6 +48,7 @@ public:
         }();
         int speechRate = 0; // speech rate step 0..10, as a profile keeps it
         int ducking = 0;    // ducking depth 0..10 under speech, as a profile keeps it
+        bool watch = false; // the story is read again when its plain folders change (interactive)
     };
 
     StoryWalk(const Options& options, FILE* output);
@@ -82,6 +84,8 @@ private:
     bool UseObject(const WalkStep& step);
     // Lists the objects held, by group, with their state.
     void ListHeld();
+    // Reads the story's files again, the player staying where they are, and says how it went.
+    void Reload();
     void DrainRecording();
 
     void OnSpeechStarted(bool isDialog) override;
@@ -114,4 +118,5 @@ private:
     std::string keyboardLine;      // typed so far
     std::atomic<int> logLines{0};  // lines the game logged (the mixer thread may log too)
     std::string temporaryUserData; // made for this walk and removed after it, or empty
+    std::unique_ptr<Echowood::StoryWatch> storyWatch; // the story's plain folders, once mounted
 };

@@ -13,7 +13,8 @@ namespace {
 
 const char kUsage[] =
     "usage: storywalk [--data DIR] [--choices STEPS] [--fast] [--out FILE.wav] [--user-data DIR]\n"
-    "                 [--volume KIND=LEVEL]... [--speech-rate STEP] [--ducking DEPTH] [--sound-trace FILE]\n";
+    "                 [--volume KIND=LEVEL]... [--speech-rate STEP] [--ducking DEPTH] [--sound-trace FILE]\n"
+    "                 [--watch]\n";
 
 const char kHelp[] =
     "Plays a story from its start as the game does, with its text printed as a listener reads it\n"
@@ -39,6 +40,8 @@ const char kHelp[] =
     "  --sound-trace FILE  append a line for every sound started, as the game's own option does:\n"
     "                      seconds of walk time, channel, identifier and the text of labels and\n"
     "                      dialogs, separated by tabs\n"
+    "  --watch             without --choices: read the story's files again when they change in\n"
+    "                      the plain folders of --data, staying at the same step (as reload does)\n"
     "  --help              this text\n"
     "\n"
     "Keys without --choices (type the command, then Return):\n"
@@ -46,6 +49,8 @@ const char kHelp[] =
     "  on GROUP/NAME       activate a held object   s   save (under the first profile's name)\n"
     "  off GROUP/NAME      deactivate it            l   load that save\n"
     "  i                   list what you hold       q   quit\n"
+    "  reload              read the story's files again, staying at the same step; r then repeats\n"
+    "                      the step from the new files\n"
     "  Return alone        cut the speech short\n"
     "\n"
     "Files: the game's log goes to errors.log in the working directory; each of its lines is also\n"
@@ -126,6 +131,10 @@ int main(int argc, char** argv) {
             options.fast = true;
             continue;
         }
+        if (argument == "--watch") {
+            options.watch = true;
+            continue;
+        }
         const bool takesValue = argument == "--data" || argument == "--choices" || argument == "--out" ||
                                 argument == "--user-data" || argument == "--volume" ||
                                 argument == "--speech-rate" || argument == "--ducking" ||
@@ -165,6 +174,9 @@ int main(int argc, char** argv) {
                 return Usage(argument + " " + value, "takes a step from 0 to 10");
             }
         }
+    }
+    if (options.watch && options.unattended) {
+        return Usage("--watch", "is for a walk at the keyboard, not with --choices");
     }
     StoryWalk walk(options, stdout);
     return walk.Run();
