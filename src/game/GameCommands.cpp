@@ -65,11 +65,11 @@ void RegisterGameCommands(Kiln::DebugOverlay& overlay, StorySet& story, std::fun
                                  }
                              }});
     overlay.RegisterCommand({"reload", "", "",
-                             "reads the story's files again and keeps the player where they are (in play; "
-                             "from a menu, on the return to play)",
+                             "reads the story's files again as the console closes, the player staying where "
+                             "they are (from a menu, on the return to play)",
                              Arguments::None,
                              [&overlay, reload = std::move(reload)](const Kiln::NarrowString&) {
-                                 overlay.AddLine("Reading the story's files again");
+                                 overlay.AddLine("The story's files are read again as the console closes");
                                  reload();
                              }});
 }

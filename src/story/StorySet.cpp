@@ -66,6 +66,7 @@ StorySet::ReloadOutcome StorySet::Reload(const std::vector<Kiln::NarrowString>& 
     }
     // Nothing may still be spoken from the story read before: its effects lists go with it.
     soundPlayer.StopUiSpeech();
+    playManager.BeforeStoryReload();
     soundManager.Refresh(freshSounds);
     characterObjects.ReplaceWith(std::move(freshObjects));
     graph = std::move(freshGraph);
