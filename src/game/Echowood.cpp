@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cxxabi.h>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -88,6 +89,9 @@ void Echowood::OnStart() {
         Kiln::NarrowString folder = options.dataFolder;
         if (folder.back() != '/') {
             folder += '/';
+        }
+        if (std::error_code error; !std::filesystem::is_directory(folder, error)) {
+            Log(LogLevel::Error, "FILE ERROR --data names no folder: (" + options.dataFolder + ")");
         }
         storyWatch =
             std::make_unique<StoryWatch>(Dirs::MountContent(folder, Dirs::ContentSource::ArchivesOrFolders));
