@@ -619,3 +619,19 @@ TEST_F(StoryWalkTest, WatchIsForAWalkAtTheKeyboard) {
     const Result walk = Walk(folder.Path(), {"--fast", "--watch", "--choices", "1"});
     EXPECT_EQ(walk.status, 2);
 }
+
+// The line said by the choice that led to a silent step is what repeat says there, and after a
+// reload it is said from the new files.
+TEST_F(StoryWalkTest, RepeatAfterAReloadSaysTheChoicesLineFromTheNewFiles) {
+    Session walk(folder.Path(), {"--fast"});
+    ASSERT_TRUE(walk.WaitFor("> ")) << walk.output;
+    walk.Type("2");
+    ASSERT_TRUE(walk.WaitFor("You listen, and find a lantern.")) << walk.output;
+    ASSERT_TRUE(walk.WaitFor("> ")) << walk.output;
+    TestContent::WriteText(folder.Path() / "data/plot/res/d_listen.txt", "You listen, and hear the sea.");
+    walk.Type("reload");
+    ASSERT_TRUE(walk.WaitFor("(the story was read again")) << walk.output;
+    walk.Type("r");
+    ASSERT_TRUE(walk.WaitFor("You listen, and hear the sea.")) << walk.output;
+    walk.Type("q");
+}
