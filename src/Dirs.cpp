@@ -147,8 +147,9 @@ void Dirs::ReportDamagedReads() {
     }
 }
 
-void Dirs::MountContent(const NarrowString& dataFolder, ContentSource source,
-                        const NarrowString& userDataFolder) {
+std::vector<Dirs::MountedFolder> Dirs::MountContent(const NarrowString& dataFolder, ContentSource source,
+                                                    const NarrowString& userDataFolder) {
+    std::vector<MountedFolder> folders;
     for (const ContentArchive& content : kContentArchives) {
         NarrowString archive = dataFolder + content.archive;
         NarrowString mountPoint = content.root + content.folder;
@@ -165,10 +166,12 @@ void Dirs::MountContent(const NarrowString& dataFolder, ContentSource source,
             Log(LogLevel::Error, "FILE ERROR Archive is missing or cannot be opened: (" + archive + ")");
         } else if (IsDirectory(folder)) {
             Kiln::Vfs::MountNative(folder + "/", mountPoint, 0);
+            folders.push_back({folder + "/", mountPoint});
         }
     }
     Kiln::Vfs::MountNative(userDataFolder.empty() ? UserDataDir() : userDataFolder, USER_ROOT,
                            kUserDataFlags);
+    return folders;
 }
 
 } // namespace Echowood

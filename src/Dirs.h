@@ -2,6 +2,8 @@
 
 #include "kiln/core/String.h"
 
+#include <vector>
+
 namespace Echowood {
 
 using Kiln::NarrowString;
@@ -12,6 +14,13 @@ inline const NarrowString RES_ROOT = "res/";        // interface content
 inline const NarrowString USER_ROOT = "user data/"; // the user's writable data
 
 namespace Dirs {
+
+// A plain folder mounted in place of a missing archive: its native path (ending with "/") and
+// the virtual path it answers (ending with "/").
+struct MountedFolder {
+    NarrowString folder;
+    NarrowString mountPoint;
+};
 
 // Where content comes from when the game applies the mount table.
 enum class ContentSource {
@@ -57,9 +66,12 @@ void ReportDamagedReads();
 // any other ends with "/"), logging one line for each that is damaged, or missing when the
 // archives are all there is, with its path; then the native folder `userDataFolder` (ending with "/") at
 // USER_ROOT with flags 2. The game gives no user data folder and so mounts UserDataDir(); tools that must not
-// touch the player's saves give one of their own.
-void MountContent(const NarrowString& dataFolder = "data/", ContentSource source = ContentSource::Archives,
-                  const NarrowString& userDataFolder = NarrowString());
+// touch the player's saves give one of their own. Returns the plain folders mounted in place of
+// archives, in mount order (none with ContentSource::Archives): what an author may edit while
+// the story plays.
+std::vector<MountedFolder> MountContent(const NarrowString& dataFolder = "data/",
+                                        ContentSource source = ContentSource::Archives,
+                                        const NarrowString& userDataFolder = NarrowString());
 
 } // namespace Dirs
 

@@ -2,6 +2,7 @@
 
 #include "kiln/core/Log.h"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@ namespace Echowood {
 namespace {
 
 std::mutex reportedLock;
+std::atomic<int> errorsLogged{0};
 std::set<std::string>& Reported() {
     static std::set<std::string> reported;
     return reported;
@@ -42,8 +44,11 @@ void Log(LogLevel level, const char* message) {
     line += "] ";
     line += message ? message : "";
     KilnMsg((line + "\n").c_str());
-    if (level == LogLevel::Error && Listener()) {
-        Listener()(line);
+    if (level == LogLevel::Error) {
+        ++errorsLogged;
+        if (Listener()) {
+            Listener()(line);
+        }
     }
 }
 
@@ -60,6 +65,10 @@ void LogOnce(LogLevel level, const std::string& message) {
 void ForgetReported() {
     std::lock_guard guard(reportedLock);
     Reported().clear();
+}
+
+int ErrorsLogged() {
+    return errorsLogged;
 }
 
 void SetErrorListener(ErrorListener listener) {

@@ -21,6 +21,10 @@ void LogOnce(LogLevel level, const std::string& message);
 // Forgets what LogOnce has reported: a story loaded anew reports its faults anew.
 void ForgetReported();
 
+// How many Error lines have been logged since the process started; a reload compares the count
+// before and after it reads the story's files.
+int ErrorsLogged();
+
 // Told of every Error line as written (without its line feed), on the thread that logged it; the
 // game opens the developer console with it. Null (the default): nobody is told.
 using ErrorListener = std::function<void(const std::string& line)>;

@@ -4,7 +4,14 @@
 //                        state taken (seconds, kind, identifier, text; see sound/SoundTrace.h)
 //   --seed N             draws the story's weighted choices as on every other run with N
 //   --author             the first script or story error of the run opens the developer console
-//                        with its sound (Escape or back-quote closes it), for an author at play
+//                        with its sound (Escape or back-quote closes it), for an author at play;
+//                        a profile's setting may instead open it always or never
+//   --data DIR           plays the story in DIR (laid out as data/), where a plain folder of an
+//                        archive's name stands in for a missing archive: content/.cache/stage
+//                        plays without packing. Without it: data/, archives only
+//   --watch              reads the story's files again when they change in those plain folders,
+//                        the player staying where they are (the console command `reload` does it
+//                        once); implies --author
 //
 // A second copy of the game on the same user data folder says so and ends with kExitInUse before
 // it opens a window or writes anything there.
@@ -65,6 +72,11 @@ int main(int argc, char** argv) {
             GameOptions().soundTrace = argv[++i];
         } else if (std::strcmp(argv[i], "--author") == 0) {
             GameOptions().author = true;
+        } else if (std::strcmp(argv[i], "--watch") == 0) {
+            GameOptions().watch = true;
+            GameOptions().author = true; // an author who watches files wants to hear the errors
+        } else if (std::strcmp(argv[i], "--data") == 0 && hasValue) {
+            GameOptions().dataFolder = argv[++i];
         } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
             unsigned seed = 0;
             if (ParseSeed(argv[++i], seed)) {

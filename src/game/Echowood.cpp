@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cxxabi.h>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -63,6 +64,7 @@ Echowood::~Echowood() {
     if (Kiln::AppGlobals* globals = Kiln::AppGlobals::Get()) {
         globals->overlay.Reset();
     }
+    console.Reset();
     uiManager.SetFlowObserver(nullptr);
     story.soundPlayer.SetObserver(nullptr);
 }
@@ -77,28 +79,48 @@ void Echowood::BuildScreens(UI::UIManager& manager) {
 void Echowood::OnStart() {
     Log(LogLevel::Info, "Application started");
     Kiln::AppGlobals* globals = Kiln::AppGlobals::Get();
+    StartConsole();
+    globals->assets = Kiln::MakeShared<Kiln::AssetDict>();
+    Kiln::Vfs::Init();
+    globals->registry = Kiln::MakeShared<Kiln::Registry>(*this);
+    if (options.dataFolder.empty()) {
+        storyWatch = std::make_unique<StoryWatch>(Dirs::MountContent());
+    } else {
+        Kiln::NarrowString folder = options.dataFolder;
+        if (folder.back() != '/') {
+            folder += '/';
+        }
+        if (std::error_code error; !std::filesystem::is_directory(folder, error)) {
+            Log(LogLevel::Error, "FILE ERROR --data names no folder: (" + options.dataFolder + ")");
+        }
+        storyWatch =
+            std::make_unique<StoryWatch>(Dirs::MountContent(folder, Dirs::ContentSource::ArchivesOrFolders));
+    }
+    if (options.watch && !storyWatch->HasFolders()) {
+        Log(LogLevel::Warning, "RELOAD --watch finds no plain folder of the story to watch: the data folder "
+                               "holds archives only");
+    }
+    OpenSoundTrace();
+}
+
+void Echowood::StartConsole() {
     // The developer overlay first, with its on-screen indicators switched off.
     Kiln::SmartPtr<Kiln::DebugOverlay> overlay = Kiln::MakeShared<Kiln::DebugOverlay>(consoleSounds);
     overlay->SetGaugeShown(Kiln::DebugOverlay::kDiskIndicator, false);
     overlay->SetGaugeShown(Kiln::DebugOverlay::kVideoMemoryText, false);
-    RegisterGameCommands(*overlay, story);
-    if (options.author) {
-        overlay->SetOpenOnError(true);
-        // A story's error line joins the console's output (which the log fills only when its
-        // logging switch is on) and opens it.
-        SetErrorListener([console = overlay.Get()](const std::string& line) {
-            if (!Kiln::ConsoleLogging()) {
-                console->AppendLine(line + "\n");
-            }
-            console->Open();
-        });
-    }
-    globals->overlay = overlay;
-    globals->assets = Kiln::MakeShared<Kiln::AssetDict>();
-    Kiln::Vfs::Init();
-    globals->registry = Kiln::MakeShared<Kiln::Registry>(*this);
-    Dirs::MountContent();
-    OpenSoundTrace();
+    RegisterGameCommands(*overlay, story, [this] { reloadRequested = true; });
+    // Until the profiles are read, a profile's default decides (UpdateReload keeps it current).
+    overlay->SetOpenOnError(UI::ConsoleOpensOnError(UI::ConsoleOnError::WithAuthor, options.author));
+    // A story's error line joins the console's output (which the log fills only when its logging
+    // switch is on) and opens it when the setting lets it.
+    SetErrorListener([console = overlay.Get()](const std::string& line) {
+        if (!Kiln::ConsoleLogging()) {
+            console->AppendLine(line + "\n");
+        }
+        console->Open();
+    });
+    Kiln::AppGlobals::Get()->overlay = overlay;
+    console = overlay;
 }
 
 void Echowood::OpenSoundTrace() {
@@ -206,6 +228,7 @@ void Echowood::Update(int32_t& frameTime) {
     default:
         break;
     }
+    UpdateReload();
     uiManager.Update(frameTime);
     story.soundPlayer.Update(frameTime);
     story.playManager.Update(frameTime);
@@ -222,6 +245,33 @@ void Echowood::Update(int32_t& frameTime) {
         quitRequested = true;
         Quit();
     }
+}
+
+void Echowood::UpdateReload() {
+    if (console) {
+        const UI::Profile* profile = profiles.ActiveProfile();
+        const UI::ConsoleOnError setting = profile ? profile->consoleOnError : UI::ConsoleOnError::WithAuthor;
+        console->SetOpenOnError(UI::ConsoleOpensOnError(setting, options.author));
+    }
+    if (options.watch && storyWatch->Poll()) {
+        reloadRequested = true;
+    }
+    if (!reloadRequested) {
+        return;
+    }
+    // The menus and the equipment and map screens hold parts of the story: the reload waits
+    // until the player is back in play, where nothing but the play screen does.
+    const bool atPlay = uiManager.CurrentScreenId() == ScreenId::Play;
+    if (story.playManager.IsGameInProgress() && !atPlay) {
+        if (!reloadWaitSaid) {
+            reloadWaitSaid = true;
+            Log(LogLevel::Info, "RELOAD The story's files are read again on the return to play");
+        }
+        return;
+    }
+    reloadRequested = false;
+    reloadWaitSaid = false;
+    story.Reload(storyWatch->Scripts());
 }
 
 void Echowood::Draw(Kiln::GfxContext& context) {

@@ -3,8 +3,10 @@
 #include "game/ConsoleSounds.h"
 #include "kiln/app/SdlApplication.h"
 #include "kiln/audio/Mixer.h"
+#include "kiln/debug/DebugOverlay.h"
 #include "sound/SoundTrace.h"
 #include "story/StorySet.h"
+#include "story/StoryWatch.h"
 #include "ui/AppState.h"
 #include "ui/FlowObserver.h"
 #include "ui/Profiles.h"
@@ -42,7 +44,15 @@ public:
         std::optional<unsigned> seed;  // draws the same story on every run; else from the clock
         // The first script or story error of the run opens the developer console (with its
         // sound), for an author playing a story; a player's game keeps it closed.
+        // The profile's setting decides (UI::ConsoleOnError); by default only an author's game
+        // opens it.
         bool author = false;
+        // The story's data folder, mounted as an author's tools mount it (a plain folder where an
+        // archive is missing); empty: "data/", archives only.
+        Kiln::NarrowString dataFolder;
+        // The plain folders of the story are watched, and the story is read again when its files
+        // change; implies author.
+        bool watch = false;
     };
 
     explicit Echowood(const Options& options);
@@ -73,6 +83,11 @@ private:
     // The play screen's and the end-of-game screen's views, to the play manager.
     void ConnectViews();
     void OpenSoundTrace();
+    // The developer console, its commands and when it opens by itself.
+    void StartConsole();
+    // Reads the story's files again when a reload is asked for and the play screen (or no game)
+    // is there to take it; elsewhere the reload waits for the player's return to play.
+    void UpdateReload();
     // The screens are drawn instead of the loading picture once the first one is entered.
     bool ScreensDrawn() const {
         return loading == Loading::FirstScreenShown || loading == Loading::ReleasingPicture ||
@@ -96,6 +111,10 @@ private:
     Loading loading = Loading::FirstFrame;
     std::unique_ptr<UI::UiPicture> loadingPicture;
     bool quitRequested = false;
+    Kiln::SmartPtr<Kiln::DebugOverlay> console; // also the engine's overlay, until the end
+    std::unique_ptr<StoryWatch> storyWatch;     // the story's plain folders; made when they are mounted
+    bool reloadRequested = false;               // by the console or a change in the watched folders
+    bool reloadWaitSaid = false;                // the log says that the requested reload waits
 };
 
 } // namespace Echowood

@@ -3,6 +3,8 @@
 #include "logic/CharacterObject.h"
 #include "logic/CharacterObjectGroup.h"
 
+#include <utility>
+
 namespace Echowood {
 
 namespace {
@@ -54,13 +56,21 @@ std::vector<Kiln::NarrowString> DescribeWhere(StorySet& story) {
     };
 }
 
-void RegisterGameCommands(Kiln::DebugOverlay& overlay, StorySet& story) {
+void RegisterGameCommands(Kiln::DebugOverlay& overlay, StorySet& story, std::function<void()> reload) {
     using Arguments = Kiln::ConsoleCommand::Arguments;
     overlay.RegisterCommand({"where", "", "", "prints the scene, node, step, place and held objects",
                              Arguments::None, [&overlay, &story](const Kiln::NarrowString&) {
                                  for (const Kiln::NarrowString& line : DescribeWhere(story)) {
                                      overlay.AddLine(line);
                                  }
+                             }});
+    overlay.RegisterCommand({"reload", "", "",
+                             "reads the story's files again as the console closes, the player staying where "
+                             "they are (from a menu, on the return to play)",
+                             Arguments::None,
+                             [&overlay, reload = std::move(reload)](const Kiln::NarrowString&) {
+                                 overlay.AddLine("The story's files are read again as the console closes");
+                                 reload();
                              }});
 }
 

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Echowood::Logic {
@@ -21,6 +22,9 @@ public:
     void Load();
     // Reads the document at `path`; Load reads the story's file through it.
     void LoadFile(const Kiln::NarrowString& path);
+    // Takes the groups of `fresh`, which has just read the story's file again; this manager's
+    // own groups (and every pointer to them) go.
+    void ReplaceWith(CharacterObjectManager&& fresh) { groups = std::move(fresh.groups); }
 
     CharacterObjectGroup* FindGroup(const ID& groupId) const;
     // The first group in ID order with exactly this name (case-sensitive), or null.

@@ -114,12 +114,30 @@ public:
     void ShowGlobalMap();
     void ShowLocalMap();
 
+    // The story is about to be read again from its files (the caller has cut the speech short,
+    // which moved a step being heard on as its end would): what repeat would play is noted by
+    // the steps that said it, not by the story read before.
+    void BeforeStoryReload();
+    // The story was read again and the player put back where they stood. Forgets everything held
+    // of the story read before. Repeat plays the same steps' dialogs from the new files (a
+    // step's same dialog when it still has it, else its first; a step that has gone is left
+    // out); a menu on offer is built again from the new interactions and spoken.
+    void StoryReloaded();
+
     State GetState() const { return state; }
     // The interactions of the current menu, in menu order.
     const std::vector<ID>& Offered() const { return offered; }
 
 private:
     using HistoryEntry = std::pair<ID, const Logic::TimedEffectList*>;
+    // A dialog of the history by the step that said it, which outlasts a reload.
+    struct HistoryStep {
+        ID scene;
+        ID plotNode;
+        ID step; // an interaction node or an interaction of the plot node
+        bool interaction = false;
+        ID dialog;
+    };
 
     // The current position's elements, looked up in the graph; null as soon as one is missing.
     SceneNode* CurrentScene() const;
@@ -190,6 +208,7 @@ private:
 
     std::vector<ID> offered;                         // in menu order
     std::vector<HistoryEntry> history;               // dialogs played since the last choice, for Repeat
+    std::vector<HistoryStep> historyToReload;        // the history while the story is read again
     bool historyStale = false;                       // the next chosen interaction starts a new history
     bool animating = false;                          // a journey is shown on the map
     double duration = 0;                             // milliseconds of the current dialog

@@ -135,6 +135,27 @@ void LoadSounds(const Kiln::NarrowString& listPath, std::map<Logic::ID, Dialog>&
     }
 }
 
+namespace {
+
+template <typename Entry>
+void RefreshMap(std::map<Logic::ID, Entry>& entries, const std::map<Logic::ID, Entry>& fresh) {
+    for (const auto& [id, entry] : fresh) {
+        entries[id] = entry;
+    }
+}
+
+} // namespace
+
+void SoundManager::Refresh(const SoundManager& fresh) {
+    RefreshMap(ambient, fresh.ambient);
+    RefreshMap(music, fresh.music);
+    RefreshMap(objectSounds, fresh.objectSounds);
+    RefreshMap(effectSounds, fresh.effectSounds);
+    RefreshMap(uiLabels, fresh.uiLabels);
+    RefreshMap(uiSounds, fresh.uiSounds);
+    RefreshMap(dialogs, fresh.dialogs);
+}
+
 void SoundManager::LoadAll() {
     const Kiln::NarrowString plotLists = PLOT_ROOT + Dirs::GetPath("", kPlot);
     const Kiln::NarrowString resLists = RES_ROOT + Dirs::GetPath("xml/", kRes);

@@ -22,6 +22,12 @@ public:
     // missing or broken is reported and its entries are absent; the first entry of an
     // identifier wins, also across lists that share a map.
     void LoadAll();
+    // Takes the entries of `fresh`, a catalogue just loaded from files an author has changed.
+    // An entry both hold is overwritten in place, so that what the sound player holds of it
+    // stays valid and plays the new file and text (a dialog's text is read again on its next
+    // use); new entries are added. An entry `fresh` lacks is kept as it was: something may still
+    // be playing it, and the story that named it has gone with the reload.
+    void Refresh(const SoundManager& fresh);
 
     // The entry, or null when the map has no such identifier.
     const Sound* FindAmbient(const Logic::ID& id) const;

@@ -13,6 +13,8 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
 
+#include <vector>
+
 namespace Echowood {
 
 // The story objects of one game: the sound catalogue, the sound player, the character objects,
@@ -46,6 +48,19 @@ public:
     // the story was not loaded (the version check has logged why); the sounds are loaded anyway,
     // so the interface still speaks.
     bool Load(const Kiln::SmartPtr<Kiln::Mixer>& mixer);
+
+    enum class ReloadOutcome {
+        Reloaded, // the story now plays from the files as they are, the player where they were
+        KeptOld,  // the files have errors (logged): the story as it was goes on
+    };
+    // Reads the story's files again (the sound lists, the character objects, the maps and the
+    // scenes) and compiles `scripts` (virtual paths of Lua files) without running them. When
+    // nothing of that logged an error and the player's position is still in the story, the story
+    // read becomes the one played: the speech is cut short, the player is put back where they
+    // stood with what they hold, the objects' active flags and the places revealed, and the
+    // play manager takes it up (PlayManager::StoryReloaded). Otherwise nothing changes. Each
+    // outcome is logged with a line that begins "RELOAD".
+    ReloadOutcome Reload(const std::vector<Kiln::NarrowString>& scripts);
 
     Sound::SoundManager soundManager; // the catalogue
     Sound::SoundPlayer soundPlayer;

@@ -6,6 +6,20 @@
 
 namespace Echowood::UI {
 
+// When the developer console opens by itself on the first script or story error of a run, with
+// its sound, so that an author at play hears that something went wrong. Stored as its number.
+enum class ConsoleOnError : int {
+    Never = 0,      // a player's build: errors go to the log only
+    WithAuthor = 1, // only in a game started with --author (or --watch); what a profile starts with
+    Always = 2,
+};
+
+// Whether the console opens on an error under `setting` in a game started with or without
+// --author.
+inline bool ConsoleOpensOnError(ConsoleOnError setting, bool author) {
+    return setting == ConsoleOnError::Always || (setting == ConsoleOnError::WithAuthor && author);
+}
+
 // One player's settings: a level for each sound channel (0 to 10), the listening settings (speech rate
 // and ducking, 0 to 10), the six key bindings, how often the introduction was played and whether
 // this is the active profile. Each binding also has fixed
@@ -28,6 +42,7 @@ struct Profile {
     int ducking = kDefaultDucking; // ambience and music fall by 2 dB x this while speech plays
     int timesIntroductionPlayed = 0;
     int active = 0; // 1 for the active profile
+    ConsoleOnError consoleOnError = ConsoleOnError::WithAuthor;
 
     int& Level(Sound::SoundKind channel) { return levels[Sound::ChannelIndex(channel)]; }
     int Level(Sound::SoundKind channel) const { return levels[Sound::ChannelIndex(channel)]; }

@@ -26,6 +26,8 @@ constexpr int kMaxVolume = 10;
 constexpr int kMaxKeyCode = Kiln::kKeyCodeCount - 1;
 
 const Kiln::NarrowString kRoot = "/profiles";
+// Came after the first files were written: an older file has none, and takes the default.
+const Kiln::NarrowString kConsoleOnErrorPath = "/settings/developer/consoleOnError";
 
 // "/profiles/2" + "/settings/sound/music" and the like.
 Kiln::NarrowString ProfilePath(int position, const Kiln::NarrowString& below) {
@@ -198,6 +200,17 @@ Profile Profiles::ReadProfile(int position) const {
         }
         *field.value = value;
     }
+    int console = -1;
+    registry->GetInt(ProfilePath(position, kConsoleOnErrorPath), console);
+    switch (static_cast<ConsoleOnError>(console)) {
+    case ConsoleOnError::Never:
+    case ConsoleOnError::WithAuthor:
+    case ConsoleOnError::Always:
+        profile.consoleOnError = static_cast<ConsoleOnError>(console);
+        break;
+    default:
+        break; // missing or no setting of ours: the default stays
+    }
     return profile;
 }
 
@@ -206,6 +219,7 @@ void Profiles::WriteProfile(int position, const Profile& profile) {
     for (const IntField& field : IntFields(stored)) {
         registry->SetInt(ProfilePath(position, field.path), *field.value);
     }
+    registry->SetInt(ProfilePath(position, kConsoleOnErrorPath), static_cast<int>(profile.consoleOnError));
     registry->SetString(ProfilePath(position, "/name"), Kiln::WideToUtf8(profile.name));
 }
 

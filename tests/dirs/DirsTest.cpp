@@ -116,14 +116,19 @@ TEST(Dirs, MountContentUsesFoldersOnlyWhenAsked) {
     std::ofstream(base + "data/plot/plot/version.xml") << "<version/>";
 
     Kiln::Vfs::Init();
-    Dirs::MountContent(base + "data/");
+    EXPECT_TRUE(Dirs::MountContent(base + "data/").empty());
     EXPECT_EQ(Kiln::Vfs::Open("plot/plot/version.xml"), nullptr);
     EXPECT_EQ(Kiln::Vfs::FindMount("plot/plot/version.xml"), nullptr);
     ASSERT_TRUE(Kiln::Vfs::FindMount("user data/x"));
     EXPECT_EQ(Kiln::Vfs::FindMount("user data/x")->Flags(), 2);
 
     Kiln::Vfs::Init();
-    Dirs::MountContent(base + "data/", Dirs::ContentSource::ArchivesOrFolders);
+    // The folders mounted are named with the paths they answer: what an author's edits reach.
+    const std::vector<Dirs::MountedFolder> folders =
+        Dirs::MountContent(base + "data/", Dirs::ContentSource::ArchivesOrFolders);
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0].folder, base + "data/plot/plot/");
+    EXPECT_EQ(folders[0].mountPoint, "plot/plot/");
     EXPECT_TRUE(Kiln::Vfs::Open("plot/plot/version.xml"));
     EXPECT_TRUE(Kiln::Vfs::Create("user data/saves/test.xml"));
     EXPECT_TRUE(fs::exists(home.path / "share/Tarn_EN/user data/saves/test.xml"));

@@ -10,6 +10,7 @@
 namespace {
 
 using Echowood::Sound::SoundKind;
+using Echowood::UI::ConsoleOnError;
 using Echowood::UI::Profile;
 using Echowood::UI::Profiles;
 using Listening = Profiles::Listening;
@@ -61,7 +62,8 @@ protected:
             }
         }
         for (const auto& [key, value] : changes) {
-            if (key.find("speechRate") != std::string::npos || key.find("ducking") != std::string::npos) {
+            if (key.find("speechRate") != std::string::npos || key.find("ducking") != std::string::npos ||
+                key.find("developer") != std::string::npos) {
                 registry.SetInt("/profiles/" + key, value);
             }
         }
@@ -285,6 +287,38 @@ TEST_F(ProfilesTest, AnOldFileIsWrittenWithTheListeningSettingsAndTheyPlay) {
     EXPECT_EQ(next.profiles.All()[1].speechRate, 0);
     EXPECT_EQ(next.profiles.All()[1].ducking, Profile::kDefaultDucking);
     EXPECT_EQ(rig.player.GetSpeechRate(), 2); // the next run's store applied the same values
+}
+
+// When the console opens on an error is each profile's: kept as stored, and the default (only
+// with --author) for a file written before the setting existed or a value that is none of the
+// three. A player's "never" survives the next run's write.
+TEST_F(ProfilesTest, TheConsoleSettingIsKeptAndAnythingElseTakesTheDefault) {
+    const struct {
+        Stored stored; // for profile 1
+        ConsoleOnError loaded;
+    } cases[] = {
+        {{}, ConsoleOnError::WithAuthor},
+        {{{"1/settings/developer/consoleOnError", 0}}, ConsoleOnError::Never},
+        {{{"1/settings/developer/consoleOnError", 1}}, ConsoleOnError::WithAuthor},
+        {{{"1/settings/developer/consoleOnError", 2}}, ConsoleOnError::Always},
+        {{{"1/settings/developer/consoleOnError", 3}}, ConsoleOnError::WithAuthor},
+        {{{"1/settings/developer/consoleOnError", -5}}, ConsoleOnError::WithAuthor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.empty() ? -1 : c.stored.begin()->second);
+        WriteProfiles(c.stored);
+        NextRun run(rig);
+        EXPECT_EQ(run.profiles.All()[0].consoleOnError, c.loaded);
+        EXPECT_EQ(run.profiles.All()[1].consoleOnError, ConsoleOnError::WithAuthor);
+    }
+    WriteProfiles({{"1/settings/developer/consoleOnError", 0}});
+    {
+        NextRun run(rig);
+        ASSERT_TRUE(run.profiles.SaveAll());
+    }
+    NextRun next(rig);
+    EXPECT_EQ(next.profiles.All()[0].consoleOnError, ConsoleOnError::Never);
+    EXPECT_EQ(next.profiles.All()[2].consoleOnError, ConsoleOnError::WithAuthor);
 }
 
 // Every channel's level is written under its key, read back by the next run and applied to its

@@ -157,7 +157,8 @@ bool StoryWalk::MountData() {
     }
     Kiln::Vfs::Init();
     // Authors work on plain folders: data/plot/plot/ stands in for data/plot/plot.pak.
-    Echowood::Dirs::MountContent(folder, Echowood::Dirs::ContentSource::ArchivesOrFolders, userData);
+    storyWatch = std::make_unique<Echowood::StoryWatch>(
+        Echowood::Dirs::MountContent(folder, Echowood::Dirs::ContentSource::ArchivesOrFolders, userData));
     return true;
 }
 
@@ -230,8 +231,8 @@ int StoryWalk::Run() {
     if (!options.unattended) {
         std::fprintf(output,
                      "Type the number of a choice (or id ID), r to repeat, s to save, l to load, q to quit,\n"
-                     "i to list what you hold, on GROUP/NAME or off GROUP/NAME to use it;\n"
-                     "Return cuts the speech short.\n");
+                     "i to list what you hold, on GROUP/NAME or off GROUP/NAME to use it,\n"
+                     "reload to read the story's files again; Return cuts the speech short.\n");
     }
     int status = -1;
     while (status < 0) {
@@ -320,6 +321,9 @@ void StoryWalk::Advance() {
     const int32_t dt = static_cast<int32_t>(framesPlayed * 65536 / kFrequency - before);
     player.Update(dt);
     playManager.Update(dt);
+    if (options.watch && storyWatch->Poll()) {
+        Reload();
+    }
 }
 
 void StoryWalk::DrainRecording() {
@@ -430,6 +434,8 @@ bool StoryWalk::HandleCommand(const std::string& command) {
         }
     } else if (command == "i") {
         ListHeld();
+    } else if (command == "reload") {
+        Reload();
     } else if (WalkStep step; ParseObjectStep(command, step)) {
         UseObject(step);
     } else if (command.compare(0, 3, "id:") == 0 || command.compare(0, 3, "id ") == 0) {
@@ -448,7 +454,8 @@ bool StoryWalk::HandleCommand(const std::string& command) {
             Choose(number);
         }
     } else {
-        std::fprintf(output, "A number, id ID, r, s, l, q, i, on GROUP/NAME, off GROUP/NAME, or Return.\n");
+        std::fprintf(output,
+                     "A number, id ID, r, s, l, q, i, on GROUP/NAME, off GROUP/NAME, reload, or Return.\n");
     }
     std::fflush(output);
     return true;
@@ -497,6 +504,16 @@ bool StoryWalk::UseObject(const WalkStep& step) {
     }
     std::fflush(output);
     return false;
+}
+
+void StoryWalk::Reload() {
+    if (story.Reload(storyWatch->Scripts()) == Echowood::StorySet::ReloadOutcome::Reloaded) {
+        std::fprintf(output, "(the story was read again; r repeats the step from the new files)\n");
+    } else {
+        std::fprintf(output, "(the story's files have errors; the story as it was goes on)\n");
+    }
+    prompted = false;
+    std::fflush(output);
 }
 
 void StoryWalk::ListHeld() {

@@ -11,6 +11,7 @@
 #include "sound/SoundChannels.h"
 #include "sound/SoundTrace.h"
 #include "story/StorySet.h"
+#include "story/StoryWatch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -53,6 +54,7 @@ public:
         std::vector<std::string> holds; // "GROUP/NAME" of each object held from the start
         std::vector<std::pair<std::string, std::string>> sets; // flags and script values set first
         FILE* visits = nullptr; // where to list the steps and choices the walk visits, or null
+        bool watch = false;     // the story is read again when its plain folders change (interactive)
     };
 
     // What walks visited, as "SCENE/PLOT_NODE/ID": the steps (interaction nodes) and the choices
@@ -99,6 +101,8 @@ private:
     bool UseObject(const WalkStep& step);
     // Lists the objects held, by group, with their state.
     void ListHeld();
+    // Reads the story's files again, the player staying where they are, and says how it went.
+    void Reload();
     void DrainRecording();
 
     // Where the walk starts and what it holds and knows (WalkStart.cpp): -1, or kUsage when a
@@ -162,4 +166,5 @@ private:
     std::string temporaryUserData;          // made for this walk and removed after it, or empty
     std::vector<Echowood::Logic::ID> heard; // dialogs heard since the last step taken
     Visits visited;                         // for options.visits
+    std::unique_ptr<Echowood::StoryWatch> storyWatch; // the story's plain folders, once mounted
 };

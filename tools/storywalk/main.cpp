@@ -20,7 +20,7 @@ const char kUsage[] =
     "usage: storywalk [--data DIR] [--choices STEPS]... [--walk FILE]... [--fast] [--out FILE.wav]\n"
     "                 [--start SCENE/PLOT_NODE] [--hold GROUP/NAME]... [--set NAME=VALUE]...\n"
     "                 [--user-data DIR] [--volume KIND=LEVEL]... [--speech-rate STEP] [--ducking DEPTH]\n"
-    "                 [--sound-trace FILE]\n"
+    "                 [--sound-trace FILE] [--watch]\n"
     "       storywalk [--data DIR] --coverage WALK...\n";
 
 const char kHelp[] =
@@ -76,6 +76,9 @@ const char kHelp[] =
     "  --sound-trace FILE  append a line for every sound started, as the game's own option does:\n"
     "                      seconds of walk time, channel, identifier and the text of labels and\n"
     "                      dialogs, separated by tabs\n"
+    "  --watch             at the keyboard (no --choices or --walk): read the story's files again\n"
+    "                      when they change in the plain folders of --data, staying at the same\n"
+    "                      step (as reload does)\n"
     "  --help              this text\n"
     "\n"
     "Keys without --choices (type the command, then Return):\n"
@@ -84,6 +87,8 @@ const char kHelp[] =
     "  on GROUP/NAME       activate a held object   s   save (under the first profile's name)\n"
     "  off GROUP/NAME      deactivate it            l   load that save\n"
     "  i                   list what you hold       q   quit\n"
+    "  reload              read the story's files again, staying at the same step; r then repeats\n"
+    "                      the step from the new files\n"
     "  Return alone        cut the speech short\n"
     "\n"
     "Files: the game's log goes to errors.log in the working directory; each of its lines is also\n"
@@ -224,6 +229,10 @@ int main(int argc, char** argv) {
             options.fast = true;
             continue;
         }
+        if (argument == "--watch") {
+            options.watch = true;
+            continue;
+        }
         const bool takesValue =
             argument == "--data" || argument == "--choices" || argument == "--out" ||
             argument == "--user-data" || argument == "--volume" || argument == "--speech-rate" ||
@@ -262,10 +271,13 @@ int main(int argc, char** argv) {
         }
     }
     if (coverage) {
-        if (walks.empty() || !options.choices.empty()) {
-            return Usage("--coverage", "takes walkthrough files, and no --choices or --walk");
+        if (walks.empty() || !options.choices.empty() || options.watch) {
+            return Usage("--coverage", "takes walkthrough files, and no --choices, --walk or --watch");
         }
         return RunCoverage(options, walks, stdout);
+    }
+    if (options.watch && options.unattended) {
+        return Usage("--watch", "is for a walk at the keyboard, not with --choices or --walk");
     }
     StoryWalk walk(options, stdout);
     return walk.Run();

@@ -134,21 +134,33 @@ void Lua::BuildKeyTable() {
     }
 }
 
-bool Lua::RunFile(const NarrowString& path) {
+namespace {
+
+// The bytes of the precompiled path + "c" when it opens through the VFS, else of path; false
+// when neither opens.
+bool ReadScript(const NarrowString& path, NarrowString& chunk) {
     SmartPtr<File> file = Vfs::Open(path + "c");
     if (!file) {
         file = Vfs::Open(path);
     }
     if (!file) {
-        Report("Fatal error reading file " + path, path, "no such file");
         return false;
     }
-    NarrowString chunk;
     char piece[1024];
     for (size_t got; (got = file->Read(piece, sizeof(piece))) > 0;) {
         chunk.append(piece, got);
     }
-    file.Reset();
+    return true;
+}
+
+} // namespace
+
+bool Lua::RunFile(const NarrowString& path) {
+    NarrowString chunk;
+    if (!ReadScript(path, chunk)) {
+        Report("Fatal error reading file " + path, path, "no such file");
+        return false;
+    }
     int top = lua_gettop(state);
     if (luaL_loadbuffer(state, chunk.data(), chunk.size(), path.c_str()) != 0 || Call(0, LUA_MULTRET) != 0) {
         Report("Fatal error reading file " + path, path, ErrorMessage());
@@ -157,6 +169,21 @@ bool Lua::RunFile(const NarrowString& path) {
     }
     lua_settop(state, top);
     return true;
+}
+
+bool Lua::CompileFile(const NarrowString& path, NarrowString& error) {
+    NarrowString chunk;
+    if (!ReadScript(path, chunk)) {
+        error = "no such file";
+        return false;
+    }
+    const int top = lua_gettop(state);
+    const bool compiled = luaL_loadbuffer(state, chunk.data(), chunk.size(), path.c_str()) == 0;
+    if (!compiled) {
+        error = ErrorMessage();
+    }
+    lua_settop(state, top);
+    return compiled;
 }
 
 NarrowString Lua::ErrorMessage() const {

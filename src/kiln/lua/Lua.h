@@ -67,6 +67,9 @@ public:
     // the script console and handed to the error handler, and the caller goes on. True when a
     // file ran without error.
     bool RunFile(const NarrowString& path);
+    // Compiles the file RunFile would run without running it, for a check before a file is
+    // trusted. False with Lua's message (or "no such file") in `error` when it does not compile.
+    bool CompileFile(const NarrowString& path, NarrowString& error);
 
     // May raise a Lua error: call only at the top of a C function, before C++ objects live.
     NarrowString CheckString(int index);

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -481,3 +483,155 @@ TEST(StoryWalkTraceTest, TheSoundTraceListsWhatIsHeardInOrderWithItsTexts) {
 }
 
 } // namespace
+
+namespace {
+
+// storywalk at the keyboard, typed to while it runs: what it prints is read as it comes, so that
+// a test can change the story's files between two commands.
+class Session {
+public:
+    Session(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+        int outputEnds[2];
+        int inputEnds[2];
+        if (pipe(outputEnds) != 0 || pipe(inputEnds) != 0) {
+            return;
+        }
+        std::filesystem::create_directories(folder / "tmp");
+        child = fork();
+        if (child == 0) {
+            dup2(outputEnds[1], STDOUT_FILENO);
+            dup2(inputEnds[0], STDIN_FILENO);
+            for (int end : {outputEnds[0], outputEnds[1], inputEnds[0], inputEnds[1]}) {
+                close(end);
+            }
+            if (chdir(folder.c_str()) != 0) {
+                _exit(127);
+            }
+            setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
+            setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(STORYWALK_PATH)};
+            for (const std::string& argument : arguments) {
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(STORYWALK_PATH, argv.data());
+            _exit(127);
+        }
+        close(outputEnds[1]);
+        close(inputEnds[0]);
+        fromWalk = outputEnds[0];
+        toWalk = inputEnds[1];
+    }
+    ~Session() {
+        if (toWalk >= 0) {
+            close(toWalk);
+        }
+        if (child > 0) {
+            int status = 0;
+            waitpid(child, &status, 0);
+        }
+        if (fromWalk >= 0) {
+            close(fromWalk);
+        }
+    }
+
+    void Type(const std::string& line) {
+        const std::string text = line + "\n";
+        (void)!write(toWalk, text.data(), text.size());
+    }
+
+    // Waits (a generous while, on a loaded machine) until `text` has been printed after what
+    // earlier waits have taken; true when it was.
+    bool WaitFor(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (output.find(text, taken) == std::string::npos) {
+            pollfd ready{fromWalk, POLLIN, 0};
+            if (std::chrono::steady_clock::now() > deadline || poll(&ready, 1, 100) < 0) {
+                return false;
+            }
+            if (ready.revents & (POLLIN | POLLHUP)) {
+                char buffer[4096];
+                const ssize_t got = read(fromWalk, buffer, sizeof buffer);
+                if (got <= 0) {
+                    return output.find(text, taken) != std::string::npos;
+                }
+                output.append(buffer, static_cast<size_t>(got));
+            }
+        }
+        taken = output.find(text, taken) + text.size();
+        return true;
+    }
+
+    std::string output;
+
+private:
+    pid_t child = -1;
+    int fromWalk = -1;
+    int toWalk = -1;
+    size_t taken = 0;
+};
+
+} // namespace
+
+// An author edits the story while storywalk plays it: with --watch a changed text is read again
+// and repeat speaks it without leaving the step; a broken file keeps the story as it was and is
+// reported; `reload` reads the files again at once.
+TEST_F(StoryWalkTest, WatchedFilesAreReadAgainWhereTheWalkStands) {
+    const std::filesystem::path plot = folder.Path() / "data/plot";
+    Session walk(folder.Path(), {"--fast", "--watch"});
+    ASSERT_TRUE(walk.WaitFor("You wake in a clearing.")) << walk.output;
+    ASSERT_TRUE(walk.WaitFor("> ")) << walk.output;
+
+    // A changed text: read again by itself, and heard on repeat, with the same choices after it.
+    TestContent::WriteText(plot / "res/d_intro.txt", "You wake in a meadow.");
+    ASSERT_TRUE(walk.WaitFor("(the story was read again")) << walk.output;
+    walk.Type("r");
+    ASSERT_TRUE(walk.WaitFor("You wake in a meadow.")) << walk.output;
+
+    // A step file that no longer parses: the story as it was goes on, and the file is named.
+    const std::filesystem::path start = plot / "plot/p1.xml";
+    std::ifstream in(start);
+    const std::string story((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TestContent::WriteText(start, story.substr(0, story.size() / 2));
+    ASSERT_TRUE(walk.WaitFor("p1.xml")) << walk.output;
+    ASSERT_TRUE(walk.WaitFor("(the story's files have errors; the story as it was goes on)")) << walk.output;
+
+    // A script that does not compile is refused the same way, when asked for by `reload`.
+    TestContent::WriteText(start, story);
+    TestContent::WriteText(plot / "res/locked.lua", "AG():Ret(= false\n");
+    ASSERT_TRUE(walk.WaitFor("(the story's files have errors")) << walk.output;
+    walk.Type("reload");
+    ASSERT_TRUE(walk.WaitFor("locked.lua")) << walk.output;
+    ASSERT_TRUE(walk.WaitFor("(the story's files have errors")) << walk.output;
+
+    // Mended, the files are taken again; the walk is still at its first choice and goes on.
+    TestContent::WriteText(plot / "res/locked.lua", "AG():Ret(false)\n");
+    ASSERT_TRUE(walk.WaitFor("(the story was read again")) << walk.output;
+    walk.Type("r");
+    ASSERT_TRUE(walk.WaitFor("You wake in a meadow.")) << walk.output;
+    ASSERT_TRUE(walk.WaitFor("> ")) << walk.output;
+    walk.Type("1");
+    ASSERT_TRUE(walk.WaitFor("The path winds on.")) << walk.output;
+    walk.Type("q");
+}
+
+TEST_F(StoryWalkTest, WatchIsForAWalkAtTheKeyboard) {
+    const Result walk = Walk(folder.Path(), {"--fast", "--watch", "--choices", "1"});
+    EXPECT_EQ(walk.status, 2);
+}
+
+// The line said by the choice that led to a silent step is what repeat says there, and after a
+// reload it is said from the new files.
+TEST_F(StoryWalkTest, RepeatAfterAReloadSaysTheChoicesLineFromTheNewFiles) {
+    Session walk(folder.Path(), {"--fast"});
+    ASSERT_TRUE(walk.WaitFor("> ")) << walk.output;
+    walk.Type("2");
+    ASSERT_TRUE(walk.WaitFor("You listen, and find a lantern.")) << walk.output;
+    ASSERT_TRUE(walk.WaitFor("> ")) << walk.output;
+    TestContent::WriteText(folder.Path() / "data/plot/res/d_listen.txt", "You listen, and hear the sea.");
+    walk.Type("reload");
+    ASSERT_TRUE(walk.WaitFor("(the story was read again")) << walk.output;
+    walk.Type("r");
+    ASSERT_TRUE(walk.WaitFor("You listen, and hear the sea.")) << walk.output;
+    walk.Type("q");
+}
