@@ -13,6 +13,10 @@ inline const NarrowString PLOT_ROOT = "plot/";      // story content
 inline const NarrowString RES_ROOT = "res/";        // interface content
 inline const NarrowString USER_ROOT = "user data/"; // the user's writable data
 
+// The file the content build keeps in the data folder it lays out (its stage) while it writes it, and
+// leaves there when it fails: a folder holding it is not a story to read.
+inline const NarrowString INCOMPLETE_MARK = ".incomplete";
+
 namespace Dirs {
 
 // A plain folder mounted in place of a missing archive: its native path (ending with "/") and

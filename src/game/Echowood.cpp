@@ -84,7 +84,7 @@ void Echowood::OnStart() {
     Kiln::Vfs::Init();
     globals->registry = Kiln::MakeShared<Kiln::Registry>(*this);
     if (options.dataFolder.empty()) {
-        storyWatch = std::make_unique<StoryWatch>(Dirs::MountContent());
+        storyWatch = std::make_unique<StoryWatch>("data/", Dirs::MountContent());
     } else {
         Kiln::NarrowString folder = options.dataFolder;
         if (folder.back() != '/') {
@@ -93,8 +93,8 @@ void Echowood::OnStart() {
         if (std::error_code error; !std::filesystem::is_directory(folder, error)) {
             Log(LogLevel::Error, "FILE ERROR --data names no folder: (" + options.dataFolder + ")");
         }
-        storyWatch =
-            std::make_unique<StoryWatch>(Dirs::MountContent(folder, Dirs::ContentSource::ArchivesOrFolders));
+        storyWatch = std::make_unique<StoryWatch>(
+            folder, Dirs::MountContent(folder, Dirs::ContentSource::ArchivesOrFolders));
     }
     if (options.watch && !storyWatch->HasFolders()) {
         Log(LogLevel::Warning, "RELOAD --watch finds no plain folder of the story to watch: the data folder "

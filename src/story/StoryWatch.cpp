@@ -2,6 +2,8 @@
 
 #include "Log.h"
 
+#include <filesystem>
+
 namespace Echowood {
 
 namespace {
@@ -14,7 +16,8 @@ bool EndsWith(const Kiln::NarrowString& text, const char* end) {
 
 } // namespace
 
-StoryWatch::StoryWatch(const std::vector<Dirs::MountedFolder>& mounted) : folders(mounted) {
+StoryWatch::StoryWatch(const Kiln::NarrowString& dataFolder, const std::vector<Dirs::MountedFolder>& mounted)
+    : incompleteMark(dataFolder + INCOMPLETE_MARK), folders(mounted) {
     for (const Dirs::MountedFolder& folder : folders) {
         watch.Watch(folder.folder);
     }
@@ -26,6 +29,7 @@ bool StoryWatch::Poll() {
         return false;
     }
     lastLook = now;
+    std::error_code error;
     const std::vector<Kiln::NarrowString> changes = watch.Changes();
     for (const Kiln::NarrowString& path : changes) {
         Log(LogLevel::Info, "RELOAD File changed: " + path);
@@ -34,6 +38,15 @@ bool StoryWatch::Poll() {
         changed = true;
         return false;
     }
+    if (changed && std::filesystem::exists(incompleteMark.c_str(), error)) {
+        if (!waitingForBuild) {
+            Log(LogLevel::Info,
+                "RELOAD Waiting for the content build to finish: " + incompleteMark + " is there");
+            waitingForBuild = true;
+        }
+        return false;
+    }
+    waitingForBuild = false;
     const bool settled = changed;
     changed = false;
     return settled;

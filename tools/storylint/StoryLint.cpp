@@ -466,7 +466,7 @@ bool StoryLint::Run() {
         return false;
     }
     // The content build marks its stage while it lays it out: a stage it left so is stale.
-    if (std::filesystem::exists(root + kIncompleteMark, error)) {
+    if (std::filesystem::exists(root + Echowood::INCOMPLETE_MARK, error)) {
         errors.push_back(root.substr(0, root.size() - 1) +
                          " was left incomplete by a content build that failed: mend what it "
                          "reported and build again.");

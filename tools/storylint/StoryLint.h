@@ -30,7 +30,6 @@ class StoryLint {
 public:
     // The file that the content build keeps in its stage while it builds; a stage holding it is
     // refused.
-    static constexpr const char* kIncompleteMark = ".incomplete";
 
     explicit StoryLint(std::string dataFolder);
 

@@ -96,6 +96,8 @@ void StoryWalk::AppendLine(const Kiln::NarrowString& line) {
     ++logLines;
     // One call, so that a line from the mixer's thread is never cut by the walk's own.
     std::fprintf(output, "! %s", line.c_str());
+    // Seen at once by whoever reads the walk through a pipe, as the prompts are.
+    std::fflush(output);
 }
 
 std::optional<Kiln::WideString> StoryWalk::CurrentProfileName() const {
@@ -158,6 +160,7 @@ bool StoryWalk::MountData() {
     Kiln::Vfs::Init();
     // Authors work on plain folders: data/plot/plot/ stands in for data/plot/plot.pak.
     storyWatch = std::make_unique<Echowood::StoryWatch>(
+        folder,
         Echowood::Dirs::MountContent(folder, Echowood::Dirs::ContentSource::ArchivesOrFolders, userData));
     return true;
 }

@@ -2,6 +2,7 @@
 // object with a script, sound lists and dialog texts) with empty stand-ins for the sounds and
 // pictures. Each case breaks one thing in a copy of it and expects the checker to name it.
 #include "StoryLint.h"
+#include "Dirs.h"
 #include "LintText.h"
 #include "Nearest.h"
 #include "kiln/core/String.h"
@@ -77,7 +78,7 @@ TEST_F(StoryLintTest, IntactStoryHasNoErrors) {
 
 // A stage that a failed content build left is stale: it is refused, not checked.
 TEST_F(StoryLintTest, RefusesAStageThatABuildLeftIncomplete) {
-    std::ofstream(tree / StoryLint::StoryLint::kIncompleteMark) << "building\n";
+    std::ofstream(tree / Echowood::INCOMPLETE_MARK) << "building\n";
     std::vector<std::string> errors = Lint();
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
     EXPECT_NE(errors[0].find("left incomplete by a content build that failed"), std::string::npos)

@@ -582,8 +582,14 @@ TEST_F(StoryWalkTest, WatchedFilesAreReadAgainWhereTheWalkStands) {
     ASSERT_TRUE(walk.WaitFor("You wake in a clearing.")) << walk.output;
     ASSERT_TRUE(walk.WaitFor("> ")) << walk.output;
 
-    // A changed text: read again by itself, and heard on repeat, with the same choices after it.
+    // A changed text: read again by itself, and heard on repeat, with the same choices after it;
+    // not while the content build is still writing the folder.
+    const std::filesystem::path building = folder.Path() / "data/.incomplete";
+    TestContent::WriteText(building, "");
     TestContent::WriteText(plot / "res/d_intro.txt", "You wake in a meadow.");
+    ASSERT_TRUE(walk.WaitFor("Waiting for the content build to finish")) << walk.output;
+    EXPECT_EQ(walk.output.find("(the story was read again"), std::string::npos) << walk.output;
+    std::filesystem::remove(building);
     ASSERT_TRUE(walk.WaitFor("(the story was read again")) << walk.output;
     walk.Type("r");
     ASSERT_TRUE(walk.WaitFor("You wake in a meadow.")) << walk.output;
