@@ -26,6 +26,9 @@ constexpr int kMaxVolume = 10;
 constexpr int kMaxKeyCode = Kiln::kKeyCodeCount - 1;
 
 const Kiln::NarrowString kRoot = "/profiles";
+// What menus do at their ends: 1 wraps, anything else stops. A file from before the setting has
+// no such key, and its menus stop as they always did.
+const Kiln::NarrowString kMenuEndsPath = "/settings/menus/wrap";
 
 // "/profiles/2" + "/settings/sound/music" and the like.
 Kiln::NarrowString ProfilePath(int position, const Kiln::NarrowString& below) {
@@ -198,6 +201,9 @@ Profile Profiles::ReadProfile(int position) const {
         }
         *field.value = value;
     }
+    int wrap = 0;
+    registry->GetInt(ProfilePath(position, kMenuEndsPath), wrap);
+    profile.menuEnds = wrap == 1 ? MenuEnds::Wrap : MenuEnds::Stop;
     return profile;
 }
 
@@ -206,6 +212,7 @@ void Profiles::WriteProfile(int position, const Profile& profile) {
     for (const IntField& field : IntFields(stored)) {
         registry->SetInt(ProfilePath(position, field.path), *field.value);
     }
+    registry->SetInt(ProfilePath(position, kMenuEndsPath), profile.menuEnds == MenuEnds::Wrap ? 1 : 0);
     registry->SetString(ProfilePath(position, "/name"), Kiln::WideToUtf8(profile.name));
 }
 

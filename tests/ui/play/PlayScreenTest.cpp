@@ -182,6 +182,35 @@ TEST_F(PlayScreenTest, TheGameMenuPausesTheStoryAndComingBackResumesTheDialog) {
     ASSERT_TRUE(WaitForChoice());
 }
 
+// Escape in the story opens the game menu as Space does, while a dialog plays (cutting it off) and
+// while a choice waits; Backspace, like any other key, still only cuts a line short.
+TEST_F(PlayScreenTest, EscapeOpensTheGameMenuAsSpaceDoes) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForSpeech("d_intro"));
+    rig.Key(Kiln::KEY_BACK);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Play);
+    EXPECT_FALSE(Screen().IsPaused());
+    EXPECT_TRUE(rig.player.IsSpeechQueueEmpty()) << "the line is cut short";
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "at a choice" : "during a dialog");
+        if (waiting) {
+            ASSERT_TRUE(WaitForChoice());
+        } else {
+            rig.Key(Kiln::KEY_R); // the node again, to be interrupted
+            ASSERT_TRUE(WaitForSpeech("d_intro"));
+        }
+        rig.heard.Clear();
+        rig.Key(Kiln::KEY_ESCAPE);
+        EXPECT_EQ(rig.appState.Current(), AppStateId::GameMenu);
+        EXPECT_TRUE(Screen().IsPaused());
+        EXPECT_EQ(rig.heard.Of("ui"), std::vector<std::string>{"ui_sfx/ding_enter"});
+        ASSERT_TRUE(rig.RunUntil([this] { return !rig.ui.IsFading(); }));
+        rig.Key(Kiln::KEY_ESCAPE); // Back, from the game menu
+        ASSERT_TRUE(
+            rig.RunUntil([this] { return rig.ui.CurrentScreen() == &Screen() && !rig.ui.IsFading(); }));
+    }
+}
+
 // Back to a choice that was waiting: the title, then the choice with the focus, heard out; no
 // select ding cuts into the title.
 TEST_F(PlayScreenTest, ComingBackToAWaitingChoiceSaysTheTitleThenTheFocusedChoice) {
