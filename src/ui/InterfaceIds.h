@@ -82,6 +82,8 @@ inline constexpr std::u16string_view kInterfaceLabels[] = {
     u"EndGame_screen/title",
     u"EndGame_screen/title_try_again",
     u"Play_screen/title",
+    u"Play_screen/where_holding",
+    u"Play_screen/where_nothing_held",
     u"Equipment_screen/title",
     u"Item_Screen/title",
     u"Map_screen/map_global",

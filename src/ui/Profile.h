@@ -8,7 +8,7 @@
 namespace Echowood::UI {
 
 // One player's settings: a level for each sound channel (0 to 10), the listening settings (speech rate
-// and ducking, 0 to 10), the six key bindings, what menus do at their ends, how often the
+// and ducking, 0 to 10), the seven key bindings, what menus do at their ends, how often the
 // introduction was played and whether this is the active profile. Each binding also has fixed
 // alternatives that always work; the matchers below say which keys mean what.
 struct Profile {
@@ -24,6 +24,7 @@ struct Profile {
     int mapKey = Kiln::KEY_M;      // the local map; between the maps
     int eqKey = Kiln::KEY_C;       // the equipment
     int repeatKey = Kiln::KEY_R;   // repeats the last speech
+    int whereKey = Kiln::KEY_W;    // says where the player is and what they hold (play screen)
     Sound::ChannelLevels levels = Sound::DefaultChannelLevels(); // by Sound::ChannelIndex
     int speechRate = 0;            // speech plays 1.0 + 0.15 x this times as fast, at the same pitch
     int ducking = kDefaultDucking; // ambience and music fall by 2 dB x this while speech plays
@@ -46,6 +47,7 @@ struct Profile {
     bool IsHelpKey(int key) const { return Bound(key, helpKey) || key == Kiln::KEY_H || key == Kiln::KEY_F1; }
     bool IsMapKey(int key) const { return Bound(key, mapKey) || key == Kiln::KEY_M; }
     bool IsEquipmentKey(int key) const { return Bound(key, eqKey) || key == Kiln::KEY_C; }
+    bool IsWhereKey(int key) const { return Bound(key, whereKey) || key == Kiln::KEY_W; }
     bool IsRepeatKey(int key) const {
         return Bound(key, repeatKey) || key == Kiln::KEY_R || key == Kiln::KEY_RSOFT;
     }

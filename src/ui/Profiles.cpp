@@ -69,6 +69,8 @@ std::vector<IntField> IntFields(Profile& profile) {
         {"/settings/keyboard/mapKey", &profile.mapKey, 0, FieldKind::Key}, // no fallback: KEY_M still works
         {"/settings/keyboard/eqKey", &profile.eqKey, Kiln::KEY_C, FieldKind::Key},
         {"/settings/keyboard/repeatKey", &profile.repeatKey, Kiln::KEY_R, FieldKind::Key},
+        // Came after the first files were written: an older file has none and gets W.
+        {"/settings/keyboard/whereKey", &profile.whereKey, Kiln::KEY_W, FieldKind::Key},
     };
     fields.insert(fields.end(), std::begin(others), std::end(others));
     return fields;

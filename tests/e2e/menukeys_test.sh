@@ -56,6 +56,19 @@ text_at_mark() {
     awk -F '\t' -v line="$E2E_MARK" 'NR == line { print $4; exit }' "$folder/trace.txt"
 }
 
+# Presses W at a choice and waits until the play screen has said LAST: sets WHERE to the speech
+# lines from the press to LAST, each followed by a space.
+say_where() {
+    local last=$1 before
+    sleep 0.5 # the choice's own words
+    e2e_mark
+    before=$E2E_MARK
+    e2e_key w
+    e2e_wait_heard speech "$last" 30
+    WHERE=$(awk -F '\t' -v from="$before" -v to="$E2E_MARK" 'NR > from && NR <= to && $2 == "speech" { printf "%s ", $3 }' \
+        "$folder/trace.txt")
+}
+
 # The game time of the trace line that the last wait found.
 heard_at() {
     awk -F '\t' -v line="$E2E_MARK" 'NR == line { print $1; exit }' "$folder/trace.txt"
@@ -133,6 +146,31 @@ wrap)
     e2e_expect_clean_exit
     grep -q '<key name="wrap" type="int">1</key>' "$user/profiles/Profiles.xml" ||
         e2e_fail "the profile did not keep the wrapping menus"
+    ;;
+where)
+    # W in the story says the scene, the place and the step's title, then what the player
+    # carries, each group's name before its objects; H says the story's help, which names W.
+    to_main_menu -- --seed 1
+    e2e_press Return state 0
+    e2e_wait_heard screen 13
+    e2e_skip_to_choices
+    say_where Play_screen/where_nothing_held
+    [ "$WHERE" = "maps/nar_loc_harbour maps/nar_loc_quay harbour/nar_title_quay Play_screen/where_nothing_held " ] ||
+        e2e_fail "at the start W said: $WHERE"
+    e2e_press h speech Help/PlayScreen
+    case $(text_at_mark) in *"W says where you are"*) ;; *) e2e_fail "the story's help does not name W" ;; esac
+    # The choices again, with the select ding that the walk waits for.
+    e2e_press Down ui ui_sfx/interaction_ding_select
+    e2e_key Up
+    # With this seed these choices lead through the slip, where Tobin gives the lantern, to the
+    # mouth of the caves; Orla's ember came before.
+    e2e_take_choices 1 2 2 2 1 2 2 2 1 2 1 2 3
+    e2e_skip_to_choices
+    say_where items/nar_lantern
+    [ "$WHERE" = "maps/nar_loc_caves maps/nar_loc_mouth caves/nar_title_mouth Play_screen/where_holding \
+items/nar_group_glass items/nar_ember items/nar_group_tools items/nar_lantern " ] || e2e_fail "with the lantern W said: $WHERE"
+    e2e_key alt+F4
+    e2e_expect_clean_exit
     ;;
 *)
     e2e_fail "unknown scenario $scenario"

@@ -27,8 +27,8 @@ protected:
 
     // Writes a profiles file of three profiles named Ann, Bo and Cy with new-profile values,
     // except where `changes` says otherwise (-1000 leaves the value out). The file is of the
-    // kind written before the listening settings (speech rate, ducking) and the menus' wrap
-    // existed: they are written only where `changes` names them.
+    // kind written before the listening settings (speech rate, ducking), the menus' wrap and the
+    // where-am-I key existed: they are written only where `changes` names them.
     void WriteProfiles(const Stored& changes, int counter = 3) {
         UiTest::Machine machine;
         Kiln::Registry registry(machine);
@@ -62,7 +62,7 @@ protected:
         }
         for (const auto& [key, value] : changes) {
             if (key.find("speechRate") != std::string::npos || key.find("ducking") != std::string::npos ||
-                key.find("menus") != std::string::npos) {
+                key.find("menus") != std::string::npos || key.find("whereKey") != std::string::npos) {
                 registry.SetInt("/profiles/" + key, value);
             }
         }
@@ -194,6 +194,9 @@ const StoredCase kStored[] = {
      {{"3/settings/sound/speechRate", 10}, {"3/settings/sound/ducking", 0}},
      3,
      {{&Profile::speechRate, 10}, {&Profile::ducking, 0}}},
+    // The where-am-I key came later: an older file gets W, a stored binding is the player's.
+    {"WhereKeyOfAnOldFile", {}, 1, {{&Profile::whereKey, Kiln::KEY_W}}},
+    {"WhereKeyKept", {{"2/settings/keyboard/whereKey", Kiln::KEY_T}}, 2, {{&Profile::whereKey, Kiln::KEY_T}}},
     {"CountersKept",
      {{"2/settings/timesIntroductionPlayed", 4}, {"2/settings/active", 1}},
      2,
@@ -544,6 +547,15 @@ TEST(ProfileKeys, EachBindingHasItsFixedAlternatives) {
         EXPECT_EQ(profile.IsRepeatKey(c.key), c.repeat);
         EXPECT_EQ(profile.IsGameMenuKey(c.key), c.gameMenu);
     }
+}
+
+TEST(ProfileKeys, TheWhereKeyIsItsBindingOrW) {
+    Profile profile;
+    profile.whereKey = Kiln::KEY_T;
+    EXPECT_TRUE(profile.IsWhereKey(Kiln::KEY_T));
+    EXPECT_TRUE(profile.IsWhereKey(Kiln::KEY_W));
+    EXPECT_FALSE(profile.IsWhereKey(Kiln::KEY_R));
+    EXPECT_FALSE(Profile().IsWhereKey(Kiln::KEY_T));
 }
 
 } // namespace

@@ -27,7 +27,9 @@ bool Contains(const std::vector<std::string>& heard, const std::string& what) {
 // screen standing in for the in-game menu.
 class PlayScreenTest : public testing::Test {
 protected:
-    PlayScreenTest() : rig({"Play_screen/title", "Help/PlayScreen", "Game_menu_screen/title"}) {
+    PlayScreenTest()
+        : rig({"Play_screen/title", "Help/PlayScreen", "Game_menu_screen/title", "Play_screen/where_holding",
+               "Play_screen/where_nothing_held"}) {
         TestContent::TempFolder story;
         TestContent::MakeStory(STORY_FIXTURE, story.Path());
         std::filesystem::copy(story.Path() / "data/plot", rig.content.Path() / "data/plot",
@@ -209,6 +211,47 @@ TEST_F(PlayScreenTest, EscapeOpensTheGameMenuAsSpaceDoes) {
         ASSERT_TRUE(
             rig.RunUntil([this] { return rig.ui.CurrentScreen() == &Screen() && !rig.ui.IsFading(); }));
     }
+}
+
+// The where-am-I key at a choice: the position's dialogs, then "you carry" and what is held, or
+// "you carry nothing"; the next key cuts the words short and does what it does.
+TEST_F(PlayScreenTest, TheWhereKeySaysThePositionThenWhatIsHeld) {
+    using Echowood::Logic::ID;
+    using Echowood::Logic::WhereAmI;
+    const struct {
+        const char* name;
+        WhereAmI where;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"holding",
+         {{ID::FromUtf8("d_menu_walk"), ID::FromUtf8("d_menu_listen")}, {ID::FromUtf8("d_intro")}},
+         {"d_menu_walk", "d_menu_listen", "Play_screen/where_holding", "d_intro"}},
+        {"holding nothing",
+         {{ID::FromUtf8("d_menu_listen")}, {}},
+         {"d_menu_listen", "Play_screen/where_nothing_held"}},
+    };
+    StartNewGame();
+    WhereAmI where;
+    Screen().SetWhereSource([&where] { return where; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        where = c.where;
+        ASSERT_TRUE(WaitForChoice());
+        rig.heard.Clear();
+        rig.Key(Kiln::KEY_W);
+        ASSERT_TRUE(WaitForChoice());
+        EXPECT_EQ(rig.heard.Of("speech"), c.heard);
+        EXPECT_EQ(rig.appState.Current(), AppStateId::Play);
+    }
+    // Cut short: Down moves to the second choice at once, and nothing more of the words is said.
+    where = cases[0].where;
+    rig.heard.Clear();
+    rig.Key(Kiln::KEY_W);
+    ASSERT_TRUE(WaitForSpeech("d_menu_walk"));
+    rig.Key(Kiln::KEY_DOWN);
+    ASSERT_TRUE(WaitForChoice());
+    EXPECT_EQ(rig.heard.Of("speech"), (std::vector<std::string>{"d_menu_walk", "d_menu_listen"}));
+    EXPECT_EQ(Content().Menu().SelectedIndex(), 1);
 }
 
 // Back to a choice that was waiting: the title, then the choice with the focus, heard out; no
