@@ -254,6 +254,48 @@ TEST_F(PlayScreenTest, TheWhereKeySaysThePositionThenWhatIsHeld) {
     EXPECT_EQ(Content().Menu().SelectedIndex(), 1);
 }
 
+// The story's choices take Home, End and the pages as the other menus do, and wrap round at their
+// ends when the player's menus do; letters stay the story's keys.
+TEST_F(PlayScreenTest, TheChoicesTakeTheQuickKeysAndWrapAsThePlayerSays) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForChoice());
+    const struct {
+        int key;
+        bool wrap;
+        const char* heard; // the interaction sound, then the choice said, if any
+        int selected;
+    } steps[] = {
+        {Kiln::KEY_END, false, "d_menu_listen", 1},
+        {Kiln::KEY_END, false, "ui_sfx/interaction_ding_down", 1},
+        {Kiln::KEY_HOME, false, "d_menu_walk", 0},
+        {Kiln::KEY_PAGE_UP, false, "ui_sfx/interaction_ding_up", 0},
+        {Kiln::KEY_PAGE_DOWN, false, "d_menu_listen", 1},
+        {Kiln::KEY_DOWN, false, "ui_sfx/interaction_ding_down", 1},
+        {Kiln::KEY_DOWN, true, "d_menu_walk", 0},
+        {Kiln::KEY_UP, true, "d_menu_listen", 1},
+        {Kiln::KEY_X, true, "", 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(Kiln::KeyCodeToName(step.key)) + (step.wrap ? " wrapping" : ""));
+        rig.profiles.ActiveProfile()->menuEnds =
+            step.wrap ? Echowood::UI::MenuEnds::Wrap : Echowood::UI::MenuEnds::Stop;
+        rig.heard.Clear();
+        rig.Key(step.key);
+        rig.Settle();
+        const std::string heard = step.heard;
+        if (heard.empty()) {
+            EXPECT_TRUE(rig.heard.entries.empty());
+        } else if (heard.rfind("ui_sfx/", 0) == 0) {
+            EXPECT_EQ(rig.heard.Of("ui"), std::vector<std::string>{heard});
+            EXPECT_TRUE(rig.heard.Of("speech").empty());
+        } else {
+            EXPECT_EQ(rig.heard.Of("ui"), std::vector<std::string>{"ui_sfx/interaction_ding_select"});
+            EXPECT_EQ(rig.heard.Of("speech"), std::vector<std::string>{heard});
+        }
+        EXPECT_EQ(Content().Menu().SelectedIndex(), step.selected);
+    }
+}
+
 // Back to a choice that was waiting: the title, then the choice with the focus, heard out; no
 // select ding cuts into the title.
 TEST_F(PlayScreenTest, ComingBackToAWaitingChoiceSaysTheTitleThenTheFocusedChoice) {
