@@ -73,7 +73,9 @@ void Echowood::BuildScreens(UI::UIManager& manager) {
     UI::AddMenuScreens(manager);
     UI::AddEquipmentScreens(manager, {story.characterObjects, story.gameState, story.ag});
     UI::AddMapScreens(manager);
-    manager.AddScreen(ScreenId::Play, std::make_unique<UI::PlayScreen>(manager));
+    auto play = std::make_unique<UI::PlayScreen>(manager);
+    play->SetWhereSource([this] { return Logic::DescribeWhereAmI(story.gameState, story.characterObjects); });
+    manager.AddScreen(ScreenId::Play, std::move(play));
 }
 
 void Echowood::OnStart() {

@@ -1,8 +1,11 @@
 #include "ui/Menu.h"
 
 #include "kiln/input/KeyCodes.h"
+#include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
 #include "ui/AppState.h"
+#include "ui/MenuNavigation.h"
+#include "ui/Profiles.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
 
@@ -33,19 +36,42 @@ void Menu::Render(Kiln::GfxContext& context) {
 }
 
 void Menu::OnKeyDown(int key) {
-    switch (key) {
-    case Kiln::KEY_DOWN:
-        MoveDown();
-        break;
-    case Kiln::KEY_UP:
-        MoveUp();
-        break;
-    case Kiln::KEY_SELECT:
+    if (key == Kiln::KEY_SELECT) {
         Choose();
-        break;
-    default:
+        return;
+    }
+    Navigate(key);
+}
+
+bool Menu::Navigate(int key) {
+    std::vector<MenuStop> stops;
+    stops.reserve(items.size());
+    const Sound::SoundManager& catalogue = manager.GetCatalogue();
+    for (const MenuItem& item : items) {
+        // The label's own words where it is an interface label: a row may add a value or marks.
+        const Sound::UiSound* entry = item.label.IsValid() ? catalogue.FindUiLabel(item.label) : nullptr;
+        stops.push_back({!item.IsSeparator(), MenuInitial(entry ? entry->name : item.text)});
+    }
+    const MenuStep step = NavigateMenu(stops, selectedIndex, key, manager.GetProfiles().Bindings().menuEnds);
+    switch (step.outcome) {
+    case MenuStep::Outcome::Moved:
+        selectedIndex = step.index;
+        Announce(true, 0);
+        Refresh();
+        return true;
+    case MenuStep::Outcome::RefusedAtTop:
+        BumpTop();
+        return true;
+    case MenuStep::Outcome::RefusedAtBottom:
+        BumpBottom();
+        return true;
+    case MenuStep::Outcome::NoMatch:
+        manager.GetSoundPlayer().SetUiSfx(UiSounds::kDingNone);
+        return true;
+    case MenuStep::Outcome::NotNavigation:
         break;
     }
+    return false;
 }
 
 int Menu::CountVisibleRows() const {
@@ -234,38 +260,6 @@ void Menu::Refresh() {
         label.SetColour(highlighted ? highlightColour : normalColour);
         label.SetText(index < items.size() ? items[index].text : Kiln::WideString());
     }
-}
-
-// The index of the first item after `from` in direction `step` that is not a separator, or -1.
-static int NextSelectable(const std::vector<MenuItem>& items, int from, int step) {
-    for (int i = from + step; i >= 0 && i < static_cast<int>(items.size()); i += step) {
-        if (!items[static_cast<size_t>(i)].IsSeparator()) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-void Menu::MoveDown() {
-    const int next = NextSelectable(items, selectedIndex, 1);
-    if (next < 0) {
-        BumpBottom();
-        return;
-    }
-    selectedIndex = next;
-    Announce(true, 0);
-    Refresh();
-}
-
-void Menu::MoveUp() {
-    const int previous = NextSelectable(items, selectedIndex, -1);
-    if (previous < 0) {
-        BumpTop();
-        return;
-    }
-    selectedIndex = previous;
-    Announce(true, 0);
-    Refresh();
 }
 
 void Menu::Choose() {

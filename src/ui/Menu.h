@@ -16,8 +16,10 @@ class UIManager;
 // fit the area (scrolling so that the selected item stays visible). Moving to an item cuts off
 // what was being said, speaks the item's label and plays "ui_sfx/ding_select" over it; a move
 // past either end, or onto a separator at an end, is refused with "ui_sfx/ding_up" or
-// "ui_sfx/ding_down"; choosing requests the item's action from the application state and plays
-// "ui_sfx/ding_enter". There is no wrap-around.
+// "ui_sfx/ding_down", unless the player's profile has menus wrap round to the other end; Home,
+// End, Page Up and Page Down jump, and a letter goes to the next item whose label starts with it
+// ("ui_sfx/ding_none" when none does; MenuNavigation.h has the rules). Choosing requests the
+// item's action from the application state and plays "ui_sfx/ding_enter".
 class Menu : public Pane {
 public:
     // Rows show `normalPicture`, the selected one `highlightPicture` (virtual paths); the rows'
@@ -27,8 +29,12 @@ public:
     ~Menu() override;
 
     void Render(Kiln::GfxContext& context) override;
-    // KEY_UP, KEY_DOWN and KEY_SELECT; other keys are ignored.
+    // KEY_SELECT chooses; the keys of Navigate move; other keys are ignored. A screen gives its
+    // own keys (help, Back, letters it takes) their meaning before it passes a key on.
     void OnKeyDown(int key) override;
+    // Up, Down, Home, End, Page Up, Page Down and the letters: moves and announces, or plays the
+    // sound of a refusal. False for any other key, which is left alone.
+    bool Navigate(int key);
     // Lays the visible rows out in the area and highlights the selected one.
     void SetArea(const Kiln::Rect& newArea) override;
 
@@ -83,8 +89,6 @@ protected:
     UIManager& manager;
     // Re-highlights the selected row and refreshes the row texts.
     void Refresh();
-    void MoveDown();
-    void MoveUp();
     void Choose();
 
 private:

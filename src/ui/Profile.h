@@ -3,6 +3,7 @@
 #include "kiln/core/String.h"
 #include "kiln/input/KeyCodes.h"
 #include "sound/SoundChannels.h"
+#include "ui/MenuNavigation.h"
 
 namespace Echowood::UI {
 
@@ -21,8 +22,8 @@ inline bool ConsoleOpensOnError(ConsoleOnError setting, bool author) {
 }
 
 // One player's settings: a level for each sound channel (0 to 10), the listening settings (speech rate
-// and ducking, 0 to 10), the six key bindings, how often the introduction was played and whether
-// this is the active profile. Each binding also has fixed
+// and ducking, 0 to 10), the seven key bindings, what menus do at their ends, how often the
+// introduction was played and whether this is the active profile. Each binding also has fixed
 // alternatives that always work; the matchers below say which keys mean what.
 struct Profile {
     // Measured over the rendered relight walk, speech and beds rendered apart (median of 0.4 s
@@ -37,9 +38,11 @@ struct Profile {
     int mapKey = Kiln::KEY_M;      // the local map; between the maps
     int eqKey = Kiln::KEY_C;       // the equipment
     int repeatKey = Kiln::KEY_R;   // repeats the last speech
+    int whereKey = Kiln::KEY_W;    // says where the player is and what they hold (play screen)
     Sound::ChannelLevels levels = Sound::DefaultChannelLevels(); // by Sound::ChannelIndex
     int speechRate = 0;            // speech plays 1.0 + 0.15 x this times as fast, at the same pitch
     int ducking = kDefaultDucking; // ambience and music fall by 2 dB x this while speech plays
+    MenuEnds menuEnds = MenuEnds::Stop;
     int timesIntroductionPlayed = 0;
     int active = 0; // 1 for the active profile
     ConsoleOnError consoleOnError = ConsoleOnError::WithAuthor;
@@ -47,16 +50,19 @@ struct Profile {
     int& Level(Sound::SoundKind channel) { return levels[Sound::ChannelIndex(channel)]; }
     int Level(Sound::SoundKind channel) const { return levels[Sound::ChannelIndex(channel)]; }
 
+    // Escape too: in the story there is nothing to go back to, and players reach for it.
     bool IsGameMenuKey(int key) const {
-        return Bound(key, leftKey) || key == Kiln::KEY_SPACE || key == Kiln::KEY_LSOFT;
+        return Bound(key, leftKey) || key == Kiln::KEY_SPACE || key == Kiln::KEY_LSOFT ||
+               key == Kiln::KEY_ESCAPE;
     }
     // The right soft key is Back everywhere but on the play screen, where it repeats.
     bool IsBackKey(int key, bool onPlayScreen = false) const {
         return Bound(key, rightKey) || key == Kiln::KEY_ESCAPE || (!onPlayScreen && key == Kiln::KEY_RSOFT);
     }
-    bool IsHelpKey(int key) const { return Bound(key, helpKey) || key == Kiln::KEY_H; }
+    bool IsHelpKey(int key) const { return Bound(key, helpKey) || key == Kiln::KEY_H || key == Kiln::KEY_F1; }
     bool IsMapKey(int key) const { return Bound(key, mapKey) || key == Kiln::KEY_M; }
     bool IsEquipmentKey(int key) const { return Bound(key, eqKey) || key == Kiln::KEY_C; }
+    bool IsWhereKey(int key) const { return Bound(key, whereKey) || key == Kiln::KEY_W; }
     bool IsRepeatKey(int key) const {
         return Bound(key, repeatKey) || key == Kiln::KEY_R || key == Kiln::KEY_RSOFT;
     }

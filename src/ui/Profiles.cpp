@@ -28,6 +28,9 @@ constexpr int kMaxKeyCode = Kiln::kKeyCodeCount - 1;
 const Kiln::NarrowString kRoot = "/profiles";
 // Came after the first files were written: an older file has none, and takes the default.
 const Kiln::NarrowString kConsoleOnErrorPath = "/settings/developer/consoleOnError";
+// What menus do at their ends: 1 wraps, anything else stops. A file from before the setting has
+// no such key, and its menus stop as they always did.
+const Kiln::NarrowString kMenuEndsPath = "/settings/menus/wrap";
 
 // "/profiles/2" + "/settings/sound/music" and the like.
 Kiln::NarrowString ProfilePath(int position, const Kiln::NarrowString& below) {
@@ -68,6 +71,8 @@ std::vector<IntField> IntFields(Profile& profile) {
         {"/settings/keyboard/mapKey", &profile.mapKey, 0, FieldKind::Key}, // no fallback: KEY_M still works
         {"/settings/keyboard/eqKey", &profile.eqKey, Kiln::KEY_C, FieldKind::Key},
         {"/settings/keyboard/repeatKey", &profile.repeatKey, Kiln::KEY_R, FieldKind::Key},
+        // Came after the first files were written: an older file has none and gets W.
+        {"/settings/keyboard/whereKey", &profile.whereKey, Kiln::KEY_W, FieldKind::Key},
     };
     fields.insert(fields.end(), std::begin(others), std::end(others));
     return fields;
@@ -211,6 +216,9 @@ Profile Profiles::ReadProfile(int position) const {
     default:
         break; // missing or no setting of ours: the default stays
     }
+    int wrap = 0;
+    registry->GetInt(ProfilePath(position, kMenuEndsPath), wrap);
+    profile.menuEnds = wrap == 1 ? MenuEnds::Wrap : MenuEnds::Stop;
     return profile;
 }
 
@@ -220,6 +228,7 @@ void Profiles::WriteProfile(int position, const Profile& profile) {
         registry->SetInt(ProfilePath(position, field.path), *field.value);
     }
     registry->SetInt(ProfilePath(position, kConsoleOnErrorPath), static_cast<int>(profile.consoleOnError));
+    registry->SetInt(ProfilePath(position, kMenuEndsPath), profile.menuEnds == MenuEnds::Wrap ? 1 : 0);
     registry->SetString(ProfilePath(position, "/name"), Kiln::WideToUtf8(profile.name));
 }
 

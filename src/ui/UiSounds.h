@@ -10,6 +10,7 @@ namespace Echowood::UI::UiSounds {
 inline const Logic::ID kDingSelect = InterfaceSound(u"ui_sfx/ding_select"); // moved to an item
 inline const Logic::ID kDingUp = InterfaceSound(u"ui_sfx/ding_up");         // refused: already at the top
 inline const Logic::ID kDingDown = InterfaceSound(u"ui_sfx/ding_down");     // refused: already at the bottom
+inline const Logic::ID kDingNone = InterfaceSound(u"ui_sfx/ding_none");     // no item starts with that letter
 inline const Logic::ID kDingEnter = InterfaceSound(u"ui_sfx/ding_enter");   // chose an item
 inline const Logic::ID kDingBack = InterfaceSound(u"ui_sfx/ding_back");     // went back
 inline const Logic::ID kMainTheme = InterfaceSound(u"ui_music/main_theme");

@@ -26,9 +26,9 @@
 #   e2e_wait_exit [SECONDS]       waits for the game to end; sets E2E_EXIT_CODE
 #   e2e_expect_clean_exit [SECONDS]
 #                                 waits for the game to end and fails unless its status is 0
-#   e2e_skip_to_choices           presses Escape, which only cuts short what is being said, until
-#                                 the play screen offers its choices, as a player who has heard
-#                                 enough may
+#   e2e_skip_to_choices           presses Backspace, which only cuts short what is being said
+#                                 (Escape opens the game menu), until the play screen offers its
+#                                 choices, as a player who has heard enough may
 #   e2e_take_choices N...         for each number, e2e_skip_to_choices, then moves down to that
 #                                 choice (1 is the first) and takes it
 #   e2e_walk NAME                 from the main menu, starts a new game and takes the choices of
@@ -284,7 +284,7 @@ e2e_skip_to_choices() {
     local i
     for ((i = 0; i < 240; i++)); do
         [ -n "$(e2e_trace_find ui ui_sfx/interaction_ding_select)" ] && break
-        e2e_key Escape
+        e2e_key BackSpace
         sleep 0.5
     done
     e2e_wait_heard ui ui_sfx/interaction_ding_select 5

@@ -79,7 +79,25 @@ const MoveCase kMoves[] = {
      {Kiln::KEY_DOWN},
      {"ui ui_sfx/ding_select", "speech B"},
      3},
-    {"OtherKeysIgnored", {{"A"}, {"B"}}, {Kiln::KEY_LEFT, Kiln::KEY_RIGHT, Kiln::KEY_Z}, {}, 0},
+    {"OtherKeysIgnored", {{"A"}, {"B"}}, {Kiln::KEY_LEFT, Kiln::KEY_RIGHT, Kiln::KEY_1}, {}, 0},
+    {"HomeAndEnd",
+     {{"A"}, {"B"}, {"C"}},
+     {Kiln::KEY_END, Kiln::KEY_END, Kiln::KEY_HOME, Kiln::KEY_HOME},
+     {"ui ui_sfx/ding_select", "speech C", "ui ui_sfx/ding_down", "ui ui_sfx/ding_select", "speech A",
+      "ui ui_sfx/ding_up"},
+     0},
+    {"PagesStopAtTheEnds",
+     {{"A"}, {"B"}, {"-"}, {"C"}},
+     {Kiln::KEY_PAGE_DOWN, Kiln::KEY_PAGE_DOWN, Kiln::KEY_PAGE_UP},
+     {"ui ui_sfx/ding_select", "speech C", "ui ui_sfx/ding_down", "ui ui_sfx/ding_select", "speech A"},
+     0},
+    // Letters find the next item whose catalogue text starts with them, round past the end.
+    {"FirstLetters",
+     {{"A"}, {"Menu/credits"}, {"B"}, {"Menu/exit"}},
+     {Kiln::KEY_M, Kiln::KEY_M, Kiln::KEY_M, Kiln::KEY_Z},
+     {"ui ui_sfx/ding_select", "speech Menu/credits", "ui ui_sfx/ding_select", "speech Menu/exit",
+      "ui ui_sfx/ding_select", "speech Menu/credits", "ui ui_sfx/ding_none"},
+     1},
     // An empty label and one the catalogue lacks are selectable and silent: only the ding is heard.
     {"SilentItems",
      {{"A"}, {"Not/in_the_catalogue"}, {""}},
@@ -90,6 +108,19 @@ const MoveCase kMoves[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuMoveTest, testing::ValuesIn(kMoves),
                          [](const testing::TestParamInfo<MoveCase>& param) { return param.param.name; });
+
+TEST_F(MenuTest, WithWrappingOnTheEndsLeadRoundInsteadOfBeingRefused) {
+    TestScreen& screen = Enter({"Menu/title", "", {{"A"}, {"B"}, {"C"}, {"-"}}});
+    rig.profiles.ActiveProfile()->menuEnds = Echowood::UI::MenuEnds::Wrap;
+    for (int key : {Kiln::KEY_UP, Kiln::KEY_DOWN, Kiln::KEY_END, Kiln::KEY_PAGE_DOWN}) {
+        Press(key);
+    }
+    // Home, End and the pages still stop where they are.
+    EXPECT_EQ(rig.heard.entries,
+              (Strings{"ui ui_sfx/ding_select", "speech C", "ui ui_sfx/ding_select", "speech A",
+                       "ui ui_sfx/ding_select", "speech C", "ui ui_sfx/ding_down"}));
+    EXPECT_EQ(screen.GetMenu().SelectedIndex(), 2);
+}
 
 TEST_F(MenuTest, AMoveCutsOffWhatIsBeingSaid) {
     rig.Start(Screens({{ScreenId::MainMenu, {"Menu/title", "", {{"A"}, {"B"}, {"C"}}}}}));

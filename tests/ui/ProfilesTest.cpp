@@ -28,8 +28,8 @@ protected:
 
     // Writes a profiles file of three profiles named Ann, Bo and Cy with new-profile values,
     // except where `changes` says otherwise (-1000 leaves the value out). The file is of the
-    // kind written before the listening settings (speech rate, ducking) existed: they are
-    // written only where `changes` names them.
+    // kind written before the listening settings (speech rate, ducking), the menus' wrap and the
+    // where-am-I key existed: they are written only where `changes` names them.
     void WriteProfiles(const Stored& changes, int counter = 3) {
         UiTest::Machine machine;
         Kiln::Registry registry(machine);
@@ -63,7 +63,8 @@ protected:
         }
         for (const auto& [key, value] : changes) {
             if (key.find("speechRate") != std::string::npos || key.find("ducking") != std::string::npos ||
-                key.find("developer") != std::string::npos) {
+                key.find("developer") != std::string::npos || key.find("menus") != std::string::npos ||
+                key.find("whereKey") != std::string::npos) {
                 registry.SetInt("/profiles/" + key, value);
             }
         }
@@ -175,7 +176,7 @@ const StoredCase kStored[] = {
       {&Profile::repeatKey, 52},
       {&Profile::mapKey, 0}}},
     {"KeysOutOfRange",
-     {{"1/settings/keyboard/leftKey", 69},
+     {{"1/settings/keyboard/leftKey", Kiln::kKeyCodeCount},
       {"1/settings/keyboard/helpKey", -4},
       {"1/settings/keyboard/eqKey", 68},
       {"1/settings/keyboard/mapKey", 99}},
@@ -195,6 +196,9 @@ const StoredCase kStored[] = {
      {{"3/settings/sound/speechRate", 10}, {"3/settings/sound/ducking", 0}},
      3,
      {{&Profile::speechRate, 10}, {&Profile::ducking, 0}}},
+    // The where-am-I key came later: an older file gets W, a stored binding is the player's.
+    {"WhereKeyOfAnOldFile", {}, 1, {{&Profile::whereKey, Kiln::KEY_W}}},
+    {"WhereKeyKept", {{"2/settings/keyboard/whereKey", Kiln::KEY_T}}, 2, {{&Profile::whereKey, Kiln::KEY_T}}},
     {"CountersKept",
      {{"2/settings/timesIntroductionPlayed", 4}, {"2/settings/active", 1}},
      2,
@@ -203,6 +207,26 @@ const StoredCase kStored[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredProfileTest, testing::ValuesIn(kStored),
                          [](const testing::TestParamInfo<StoredCase>& param) { return param.param.name; });
+
+// What menus do at their ends: a file from before the setting, or a value that is neither 0 nor 1,
+// stops as menus always did; the player's choice is written and read back by the next run.
+TEST_F(ProfilesTest, MenuEndsLoadAsStoredOrStopAndAreKept) {
+    using Echowood::UI::MenuEnds;
+    WriteProfiles({{"2/settings/menus/wrap", 1}, {"3/settings/menus/wrap", 7}});
+    Load();
+    const MenuEnds loaded[] = {MenuEnds::Stop, MenuEnds::Wrap, MenuEnds::Stop};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rig.profiles.All()[i].menuEnds, loaded[i]) << "profile " << i + 1;
+    }
+    rig.profiles.ActiveProfile()->menuEnds = MenuEnds::Wrap;
+    ASSERT_TRUE(rig.profiles.SaveAll());
+    EXPECT_NE(Read(File()).find("<key name=\"wrap\" type=\"int\">1</key>"), std::string::npos);
+    NextRun next(rig);
+    const MenuEnds kept[] = {MenuEnds::Wrap, MenuEnds::Wrap, MenuEnds::Stop};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(next.profiles.All()[i].menuEnds, kept[i]) << "profile " << i + 1;
+    }
+}
 
 TEST_F(ProfilesTest, TheFirstActiveProfileIsCurrentAndItsVolumesPlay) {
     // Profile 3 is active with the interface sounds at full level.
@@ -535,12 +559,13 @@ TEST(ProfileKeys, EachBindingHasItsFixedAlternatives) {
     };
     const Case cases[] = {
         {Kiln::KEY_Q, true, true, false, false, false, false, false},
-        {Kiln::KEY_ESCAPE, true, true, false, false, false, false, false},
+        {Kiln::KEY_ESCAPE, true, true, false, false, false, false, true},  // the story has no Back
         {Kiln::KEY_BACK, false, false, false, false, false, false, false}, // rebound away
         {Kiln::KEY_RSOFT, true, false, false, false, false, true, false},  // repeats on the play screen
         {Kiln::KEY_LSOFT, false, false, false, false, false, false, true},
         {Kiln::KEY_SPACE, false, false, false, false, false, false, true},
         {Kiln::KEY_H, false, false, true, false, false, false, false},
+        {Kiln::KEY_F1, false, false, true, false, false, false, false},
         {Kiln::KEY_M, false, false, false, true, false, false, false},
         {Kiln::KEY_C, false, false, false, false, true, false, false},
         {Kiln::KEY_R, false, false, false, false, false, true, false},
@@ -556,6 +581,15 @@ TEST(ProfileKeys, EachBindingHasItsFixedAlternatives) {
         EXPECT_EQ(profile.IsRepeatKey(c.key), c.repeat);
         EXPECT_EQ(profile.IsGameMenuKey(c.key), c.gameMenu);
     }
+}
+
+TEST(ProfileKeys, TheWhereKeyIsItsBindingOrW) {
+    Profile profile;
+    profile.whereKey = Kiln::KEY_T;
+    EXPECT_TRUE(profile.IsWhereKey(Kiln::KEY_T));
+    EXPECT_TRUE(profile.IsWhereKey(Kiln::KEY_W));
+    EXPECT_FALSE(profile.IsWhereKey(Kiln::KEY_R));
+    EXPECT_FALSE(Profile().IsWhereKey(Kiln::KEY_T));
 }
 
 } // namespace

@@ -376,7 +376,9 @@ const BackCase kBackCases[] = {
      AppStateId::MainMenu,
      {"ui ui_sfx/ding_back", "speech Menu/title"}},
     {"Help", Kiln::KEY_H, false, Kiln::KEY_BACK, AppStateId::Options, {"speech Help/Options"}},
-    {"NotBack", Kiln::KEY_Q, false, Kiln::KEY_BACK, AppStateId::Options, {}},
+    {"F1", Kiln::KEY_F1, false, Kiln::KEY_BACK, AppStateId::Options, {"speech Help/Options"}},
+    // Not Back: it reaches the menu, where no item starts with Q.
+    {"NotBack", Kiln::KEY_Q, false, Kiln::KEY_BACK, AppStateId::Options, {"ui ui_sfx/ding_none"}},
     {"NoBackOnTheMainMenu", Kiln::KEY_ESCAPE, true, Kiln::KEY_BACK, AppStateId::MainMenu, {}},
 };
 

@@ -82,7 +82,7 @@ UiRig::UiRig(const std::vector<std::string>& labels)
           "<ui_splash_screens><splash><time>60</time></splash></ui_splash_screens>");
     std::string sfx = "<ui_sfx_list>";
     int level = 100;
-    for (const char* ding : {"ding_select", "ding_up", "ding_down", "ding_enter", "ding_back"}) {
+    for (const char* ding : {"ding_select", "ding_up", "ding_down", "ding_enter", "ding_back", "ding_none"}) {
         sfx += std::string("<sound><id>ui_sfx/") + ding + "</id><generic><file>" + ding +
                ".wav</file></generic></sound>";
         TestContent::WriteWav(content.Path() / "data/res/sfx" / (std::string(ding) + ".wav"),

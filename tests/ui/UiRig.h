@@ -42,7 +42,7 @@ struct Machine : Kiln::MachineInfo {
 // sound player pulled by a mixer without output, play manager), profiles in a registry, and the
 // application state.
 //
-// The content: spoken labels (each a short WAV) for every identifier in `labels`, the five
+// The content: spoken labels (each a short WAV) for every identifier in `labels`, the six
 // dings and "ui_music/main_theme", menu row pictures of 200 × 40 ("res/images/menu/row.png",
 // "res/images/menu/row_on.png"), bars of logo 768 × 60, title 768 × 50 and hotkeys 768 × 70
 // ("res/images/backgrounds/logo.png", "title.png", "hotkeys.png") with the Back hotkey (40 × 30),

@@ -77,20 +77,27 @@ enum KeyCode : int {
     KEY_PSP_R = 66,
     KEY_PSP_START = 67,
     KEY_PSP_SELECT = 68,
+    // The keys quick menus need. Scripts never see them: the story's key table stays as it was.
+    KEY_HOME = 69,
+    KEY_END = 70,
+    KEY_PAGE_UP = 71,
+    KEY_PAGE_DOWN = 72,
+    KEY_F1 = 73,
 };
 
-inline constexpr int kKeyCodeCount = 69;
+inline constexpr int kKeyCodeCount = 74;
 
 struct KeyCodeName {
     int code;
     const char* name;   // "KEY_LEFT"
-    bool exportedToLua; // false for KEY_QUOTE, KEY_SLASH and KEY_PERIOD, which scripts never see
+    bool exportedToLua; // false for KEY_QUOTE, KEY_SLASH, KEY_PERIOD and the codes from KEY_HOME
+                        // on, which scripts never see
 };
 
 // Every key code with its name, in code order: the table the Lua bridge exports as `keys`.
 std::span<const KeyCodeName> KeyCodeNames();
 
-// The name of a code ("KEY_SPACE"), or null for a value outside 0 to 68.
+// The name of a code ("KEY_SPACE"), or null for a value outside 0 to kKeyCodeCount - 1.
 const char* KeyCodeToName(int code);
 
 } // namespace Kiln

@@ -52,8 +52,17 @@ int SdlInputContext::KeyCodeFromSdl(SDLKey symbol) {
         return KEY_SHIFT;
     case SDLK_INSERT:
         return KEY_HASH;
+    case SDLK_HOME:
+        return KEY_HOME;
+    case SDLK_END:
+        return KEY_END;
+    // Page Up pages as Page Down does; KEY_ASTERISK stays a handheld's key that no key here gives.
     case SDLK_PAGEUP:
-        return KEY_ASTERISK;
+        return KEY_PAGE_UP;
+    case SDLK_PAGEDOWN:
+        return KEY_PAGE_DOWN;
+    case SDLK_F1:
+        return KEY_F1;
     case SDLK_KP_PLUS:
         return KEY_VOLUME_UP;
     case SDLK_KP_MINUS:

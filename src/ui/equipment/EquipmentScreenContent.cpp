@@ -5,6 +5,7 @@
 #include "logic/CharacterEquipmentManager.h"
 #include "logic/CharacterObjectManager.h"
 #include "logic/GameState.h"
+#include "logic/WhereAmI.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
 #include "ui/AppState.h"
@@ -44,7 +45,7 @@ void EquipmentScreenContent::Rebuild(AppStateId previousState) {
     story.characterObjects.Groups(groups);
     const Logic::CharacterEquipmentManager& equipment = story.gameState.Equipment();
     for (const Logic::CharacterObjectGroup* group : groups) {
-        if (equipment.IsGroupEmpty(group->Id()) || group->Name() == kHiddenGroup) {
+        if (equipment.IsGroupEmpty(group->Id()) || group->Name() == Logic::kHiddenGroupName) {
             continue;
         }
         Kiln::WideString name;

@@ -22,8 +22,6 @@ class EquipmentScreenContent : public UniversalUiControl {
 public:
     // Shown for a group whose name dialog the catalogue lacks.
     static constexpr char16_t kEmptyNameDialog[] = u"<empty name dialog>";
-    // Groups of this name are never listed.
-    static constexpr char16_t kHiddenGroup[] = u"hidden";
     static const Logic::ID& UnfoldSound();
 
     EquipmentScreenContent(UIManager& manager, UniversalScreen& screen, ItemScreen& itemScreen,

@@ -1,6 +1,7 @@
 #include "ui/play/InteractionsMenu.h"
 
 #include "Dirs.h"
+#include "kiln/input/KeyCodes.h"
 #include "logic/Interaction.h"
 #include "sound/Dialog.h"
 #include "sound/SoundPlayer.h"
@@ -84,6 +85,30 @@ void InteractionsMenu::Previous() {
     }
     --selectedIndex;
     Announce();
+}
+
+bool InteractionsMenu::Navigate(int key, MenuEnds ends) {
+    if (items.empty() || (key >= Kiln::KEY_A && key <= Kiln::KEY_Z)) {
+        return false;
+    }
+    const std::vector<MenuStop> stops(items.size(), MenuStop{true, 0});
+    const MenuStep step = NavigateMenu(stops, selectedIndex, key, ends);
+    switch (step.outcome) {
+    case MenuStep::Outcome::Moved:
+        selectedIndex = step.index;
+        Announce();
+        return true;
+    case MenuStep::Outcome::RefusedAtTop:
+        manager.GetSoundPlayer().SetUiSfx(kDingUp);
+        return true;
+    case MenuStep::Outcome::RefusedAtBottom:
+        manager.GetSoundPlayer().SetUiSfx(kDingDown);
+        return true;
+    case MenuStep::Outcome::NoMatch:
+    case MenuStep::Outcome::NotNavigation:
+        break;
+    }
+    return false;
 }
 
 void InteractionsMenu::Select(int index) {

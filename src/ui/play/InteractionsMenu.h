@@ -3,6 +3,7 @@
 #include "kiln/graphics/Geometry.h"
 #include "logic/PlayViews.h"
 #include "ui/MarkupLayout.h"
+#include "ui/MenuNavigation.h"
 #include "ui/Pane.h"
 #include "ui/TextLabel.h"
 
@@ -20,8 +21,10 @@ class UIManager;
 // The spoken menu of the story's choices, filled by the play manager when a node offers them.
 // Moving to a choice cuts off what was being said, speaks the choice's menu dialog and plays
 // "ui_sfx/interaction_ding_select" over it; a move past either end plays
-// "ui_sfx/interaction_ding_up" or "ui_sfx/interaction_ding_down" and changes nothing. There is
-// no wrap-around. Shown in as many rows as fit its area, scrolled so the selection stays visible.
+// "ui_sfx/interaction_ding_up" or "ui_sfx/interaction_ding_down" and changes nothing, unless the
+// player has menus wrap round. Home, End, Page Up and Page Down jump as in the other menus;
+// letters stay the story's keys. Shown in as many rows as fit its area, scrolled so the selection
+// stays visible.
 class InteractionsMenu : public Logic::InteractionsView {
 public:
     static constexpr int kRowGap = 3; // pixels between rows, below each row picture
@@ -48,6 +51,9 @@ public:
     // KEY_DOWN and KEY_UP.
     void Next();
     void Previous();
+    // Up, Down, Home, End, Page Up and Page Down over the choices (MenuNavigation.h): moves and
+    // speaks, or plays the sound of the end. False for other keys and while there are no choices.
+    bool Navigate(int key, MenuEnds ends);
     // Lays the rows out in `area`: the row pitch is the row picture's height plus kRowGap.
     void SetArea(const Kiln::Rect& newArea);
     void Render(Kiln::GfxContext& context);

@@ -3,6 +3,7 @@
 #include "Dirs.h"
 #include "kiln/input/KeyCodes.h"
 #include "logic/PlayManager.h"
+#include "ui/Profiles.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>
@@ -37,6 +38,9 @@ void PaneInteractions::SetArea(const Kiln::Rect& newArea) {
 }
 
 void PaneInteractions::OnKeyDown(int key) {
+    if (menu.Navigate(key, manager.GetProfiles().Bindings().menuEnds)) {
+        return;
+    }
     if (key == Kiln::KEY_UP) {
         menu.Previous();
     } else if (key == Kiln::KEY_DOWN) {

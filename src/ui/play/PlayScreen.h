@@ -1,5 +1,9 @@
 #pragma once
 
+#include "logic/WhereAmI.h"
+
+#include <functional>
+
 #include "logic/PlayViews.h"
 #include "ui/UniversalScreen.h"
 
@@ -48,11 +52,18 @@ public:
     PlayScreenContent& GetContent() const;
     PlayScreenPaneTitle& GetTitle() const;
 
+    // Where the where-am-I key learns the player's position and what they hold; without a
+    // source the key finds nothing to say.
+    using WhereSource = std::function<Logic::WhereAmI()>;
+    void SetWhereSource(WhereSource source) { whereSource = std::move(source); }
+    Logic::WhereAmI DescribeWhereAmI() const { return whereSource ? whereSource() : Logic::WhereAmI(); }
+
 private:
     Logic::PlayManager& playManager;
     bool paused = false;
     bool resumeRequested = false;
     bool speakTitleOnEnter = true;
+    WhereSource whereSource;
 };
 
 } // namespace Echowood::UI

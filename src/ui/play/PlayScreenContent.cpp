@@ -8,6 +8,7 @@
 #include "logic/XmlValue.h"
 #include "sound/SoundPlayer.h"
 #include "ui/AppState.h"
+#include "ui/InterfaceIds.h"
 #include "ui/Profiles.h"
 #include "ui/UIManager.h"
 #include "ui/UiSounds.h"
@@ -114,10 +115,15 @@ bool PlayScreenContent::CutSpeechShort(int key) {
 }
 
 void PlayScreenContent::OnKeyDown(int key) {
+    const Profile& bindings = manager.GetProfiles().Bindings();
+    // The next key cuts the where-am-I words short, and then does what it does.
+    if (sayingWhere) {
+        sayingWhere = false;
+        manager.GetSoundPlayer().StopUiSpeech();
+    }
     if (CutSpeechShort(key)) {
         return;
     }
-    const Profile& bindings = manager.GetProfiles().Bindings();
     AppStateId target = AppStateId::None;
     if (bindings.IsMapKey(key)) {
         target = AppStateId::LocalMap;
@@ -130,6 +136,9 @@ void PlayScreenContent::OnKeyDown(int key) {
         playManager.Repeat();
     } else if (bindings.IsHelpKey(key)) {
         playScreen.PlayHelp();
+    } else if (bindings.IsWhereKey(key)) {
+        SayWhereAmI();
+        return;
     }
     if (target != AppStateId::None) {
         // A screen that is not there (yet) is refused rather than leaving the story paused
@@ -149,6 +158,25 @@ void PlayScreenContent::OnKeyDown(int key) {
     }
 }
 
+void PlayScreenContent::SayWhereAmI() {
+    const Logic::WhereAmI where = playScreen.DescribeWhereAmI();
+    Sound::SoundPlayer& player = manager.GetSoundPlayer();
+    player.StopUiSpeech();
+    int durationMs = 0;
+    for (const Logic::ID& dialog : where.position) {
+        player.QueueDialog(dialog, durationMs);
+    }
+    if (where.held.empty()) {
+        player.QueueUiLabel(InterfaceLabel(u"Play_screen/where_nothing_held"));
+    } else {
+        player.QueueUiLabel(InterfaceLabel(u"Play_screen/where_holding"));
+        for (const Logic::ID& dialog : where.held) {
+            player.QueueDialog(dialog, durationMs);
+        }
+    }
+    sayingWhere = true;
+}
+
 void PlayScreenContent::OnTouchDown(int x, int y) {
     if (showInteractions) {
         interactions.OnTouchDown(x, y);
@@ -156,6 +184,9 @@ void PlayScreenContent::OnTouchDown(int x, int y) {
 }
 
 void PlayScreenContent::Update(float seconds) {
+    if (sayingWhere && manager.GetSoundPlayer().IsSpeechQueueEmpty()) {
+        sayingWhere = false;
+    }
     interactions.Update(seconds);
     log.Update(seconds);
 }

@@ -49,6 +49,9 @@ private:
     void Layout();
     // The speech filter: keys pressed while something is said. True when the key is used up.
     bool CutSpeechShort(int key);
+    // Says the scene, the place and the node's title, then what the player holds (or that they
+    // hold nothing), cutting off what was being said.
+    void SayWhereAmI();
 
     PlayScreen& playScreen;
     Logic::PlayManager& playManager;
@@ -56,6 +59,7 @@ private:
     bool showMap = false;
     bool showLog = true;
     bool showInteractions = true;
+    bool sayingWhere = false; // the where-am-I words may still be being said
     int interactionsPercent;
     Kiln::Rect mapArea;
     MarkupLayout logText; // the story log's fonts and colour

@@ -4,8 +4,9 @@
 
 namespace Echowood::UI {
 
-// The settings: the volume screen, the profiles, and Back to the main menu. Coming from the main
-// menu selects the first item, coming back from a setting the item last chosen.
+// The settings: the volume screen, the profiles, whether menus wrap round at their ends, and
+// Back to the main menu. Coming from the main menu selects the first item, coming back from a
+// setting the item last chosen.
 class OptionsScreen : public FramedScreen {
 public:
     explicit OptionsScreen(UIManager& manager);

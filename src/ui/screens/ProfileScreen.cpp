@@ -43,7 +43,11 @@ public:
     // The menu first (choosing a profile goes to the main menu), then the profile chosen, then
     // Back and help. The main menu says which player is now playing before its title.
     void OnKeyDown(int key) override {
-        menu->OnKeyDown(key);
+        // Help and Back keep their meaning: a letter bound to either never moves the selection.
+        const Profile& bindings = manager.GetProfiles().Bindings();
+        if (!bindings.IsHelpKey(key) && !bindings.IsBackKey(key)) {
+            menu->OnKeyDown(key);
+        }
         const int index = menu->SelectedIndex();
         if (key == Kiln::KEY_SELECT && menu->SelectedAction() == AppStateId::MainMenu &&
             index < Profiles::kCount) {

@@ -107,10 +107,10 @@ TEST_F(SdlInputContextTest, UnlistedKeysTypeTheirSymbolInTheShiftCase) {
 // leave them alone rather than index past the C library's tables.
 TEST_F(SdlInputContextTest, FunctionKeysTypeTheirSymbolUnchanged) {
     Press(SDLK_LSHIFT);
-    Tap(SDLK_F1);
+    Tap(SDLK_F2);
     Release(SDLK_LSHIFT);
-    Tap(SDLK_HOME);
-    EXPECT_EQ(context.GetText(), (WideString{char16_t(SDLK_F1), char16_t(SDLK_HOME)}));
+    Tap(SDLK_PRINT);
+    EXPECT_EQ(context.GetText(), (WideString{char16_t(SDLK_F2), char16_t(SDLK_PRINT)}));
 }
 
 TEST_F(SdlInputContextTest, BackspaceEditsTheText) {

@@ -39,7 +39,11 @@ const MappedKey kMappedKeys[] = {
     {SDLK_8, KEY_8},
     {SDLK_9, KEY_9},
     {SDLK_INSERT, KEY_HASH},
-    {SDLK_PAGEUP, KEY_ASTERISK},
+    {SDLK_HOME, KEY_HOME},
+    {SDLK_END, KEY_END},
+    {SDLK_PAGEUP, KEY_PAGE_UP},
+    {SDLK_PAGEDOWN, KEY_PAGE_DOWN},
+    {SDLK_F1, KEY_F1},
     {SDLK_KP_PLUS, KEY_VOLUME_UP},
     {SDLK_KP_MINUS, KEY_VOLUME_DOWN},
     {SDLK_SPACE, KEY_SPACE},
@@ -82,8 +86,8 @@ TEST(KeyTable, MapsEveryListedKey) {
     }
 }
 
-// Walks every SDL key symbol: only the listed keys produce a code, so keys such as Page Down,
-// Home, Tab, the function keys and the keypad digits produce nothing, and the codes of other
+// Walks every SDL key symbol: only the listed keys produce a code, so keys such as Delete, Tab,
+// the function keys but F1 and the keypad digits produce nothing, and the codes of other
 // devices never appear.
 TEST(KeyTable, EveryOtherSymbolHasNoCode) {
     std::set<int> listed;
@@ -100,17 +104,19 @@ TEST(KeyTable, EveryOtherSymbolHasNoCode) {
 }
 
 TEST(KeyTable, SpotChecksAgainstTheKeyboard) {
-    // The apostrophe key is not KEY_APOSTROPHE; Page Down is not the twin of Page Up.
+    // The apostrophe key is not KEY_APOSTROPHE; Page Up pages menus, not the handheld asterisk.
     EXPECT_EQ(SdlInputContext::KeyCodeFromSdl(SDLK_QUOTE), 32);
     EXPECT_EQ(SdlInputContext::KeyCodeFromSdl(SDLK_INSERT), 23);
-    EXPECT_EQ(SdlInputContext::KeyCodeFromSdl(SDLK_PAGEDOWN), KEY_INVALID);
+    EXPECT_EQ(SdlInputContext::KeyCodeFromSdl(SDLK_PAGEUP), 71);
+    EXPECT_EQ(SdlInputContext::KeyCodeFromSdl(SDLK_DELETE), KEY_INVALID);
+    EXPECT_EQ(SdlInputContext::KeyCodeFromSdl(SDLK_F2), KEY_INVALID);
     EXPECT_EQ(SdlInputContext::KeyCodeFromSdl(SDLK_KP0), KEY_INVALID);
     EXPECT_EQ(SdlInputContext::KeyCodeFromSdl(SDLK_PAUSE), KEY_INVALID);
 }
 
 TEST(KeyCodeNames, OneNamePerCodeInCodeOrder) {
     auto names = KeyCodeNames();
-    ASSERT_EQ(names.size(), 69u);
+    ASSERT_EQ(names.size(), 74u);
     std::set<std::string> seen;
     std::set<int> withoutLuaName;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -121,19 +127,21 @@ TEST(KeyCodeNames, OneNamePerCodeInCodeOrder) {
             withoutLuaName.insert(names[i].code);
         }
     }
-    EXPECT_EQ(withoutLuaName, (std::set<int>{KEY_QUOTE, KEY_SLASH, KEY_PERIOD}));
+    // Scripts see the codes they always saw: the menu keys are the interface's alone.
+    EXPECT_EQ(withoutLuaName, (std::set<int>{KEY_QUOTE, KEY_SLASH, KEY_PERIOD, KEY_HOME, KEY_END, KEY_PAGE_UP,
+                                             KEY_PAGE_DOWN, KEY_F1}));
 
     struct Case {
         int code;
         const char* name;
-    } cases[] = {{0, "KEY_INVALID"},       {6, "KEY_SELECT"},     {13, "KEY_0"}, {22, "KEY_9"},
-                 {29, "KEY_APOSTROPHE"},   {31, "KEY_TILDE"},     {35, "KEY_A"}, {60, "KEY_Z"},
-                 {61, "KEY_PSP_TRIANGLE"}, {68, "KEY_PSP_SELECT"}};
+    } cases[] = {{0, "KEY_INVALID"},       {6, "KEY_SELECT"},      {13, "KEY_0"},    {22, "KEY_9"},
+                 {29, "KEY_APOSTROPHE"},   {31, "KEY_TILDE"},      {35, "KEY_A"},    {60, "KEY_Z"},
+                 {61, "KEY_PSP_TRIANGLE"}, {68, "KEY_PSP_SELECT"}, {69, "KEY_HOME"}, {73, "KEY_F1"}};
     for (const Case& c : cases) {
         EXPECT_STREQ(KeyCodeToName(c.code), c.name);
     }
     EXPECT_EQ(KeyCodeToName(-1), nullptr);
-    EXPECT_EQ(KeyCodeToName(69), nullptr);
+    EXPECT_EQ(KeyCodeToName(74), nullptr);
 }
 
 } // namespace

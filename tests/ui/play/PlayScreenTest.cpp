@@ -27,7 +27,9 @@ bool Contains(const std::vector<std::string>& heard, const std::string& what) {
 // screen standing in for the in-game menu.
 class PlayScreenTest : public testing::Test {
 protected:
-    PlayScreenTest() : rig({"Play_screen/title", "Help/PlayScreen", "Game_menu_screen/title"}) {
+    PlayScreenTest()
+        : rig({"Play_screen/title", "Help/PlayScreen", "Game_menu_screen/title", "Play_screen/where_holding",
+               "Play_screen/where_nothing_held"}) {
         TestContent::TempFolder story;
         TestContent::MakeStory(STORY_FIXTURE, story.Path());
         std::filesystem::copy(story.Path() / "data/plot", rig.content.Path() / "data/plot",
@@ -180,6 +182,118 @@ TEST_F(PlayScreenTest, TheGameMenuPausesTheStoryAndComingBackResumesTheDialog) {
     EXPECT_TRUE(Contains(speech, "Play_screen/title"));
     EXPECT_EQ(rig.heard.Of("ui").front(), "ui_sfx/ding_enter");
     ASSERT_TRUE(WaitForChoice());
+}
+
+// Escape in the story opens the game menu as Space does, while a dialog plays (cutting it off) and
+// while a choice waits; Backspace, like any other key, still only cuts a line short.
+TEST_F(PlayScreenTest, EscapeOpensTheGameMenuAsSpaceDoes) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForSpeech("d_intro"));
+    rig.Key(Kiln::KEY_BACK);
+    EXPECT_EQ(rig.appState.Current(), AppStateId::Play);
+    EXPECT_FALSE(Screen().IsPaused());
+    EXPECT_TRUE(rig.player.IsSpeechQueueEmpty()) << "the line is cut short";
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "at a choice" : "during a dialog");
+        if (waiting) {
+            ASSERT_TRUE(WaitForChoice());
+        } else {
+            rig.Key(Kiln::KEY_R); // the node again, to be interrupted
+            ASSERT_TRUE(WaitForSpeech("d_intro"));
+        }
+        rig.heard.Clear();
+        rig.Key(Kiln::KEY_ESCAPE);
+        EXPECT_EQ(rig.appState.Current(), AppStateId::GameMenu);
+        EXPECT_TRUE(Screen().IsPaused());
+        EXPECT_EQ(rig.heard.Of("ui"), std::vector<std::string>{"ui_sfx/ding_enter"});
+        ASSERT_TRUE(rig.RunUntil([this] { return !rig.ui.IsFading(); }));
+        rig.Key(Kiln::KEY_ESCAPE); // Back, from the game menu
+        ASSERT_TRUE(
+            rig.RunUntil([this] { return rig.ui.CurrentScreen() == &Screen() && !rig.ui.IsFading(); }));
+    }
+}
+
+// The where-am-I key at a choice: the position's dialogs, then "you carry" and what is held, or
+// "you carry nothing"; the next key cuts the words short and does what it does.
+TEST_F(PlayScreenTest, TheWhereKeySaysThePositionThenWhatIsHeld) {
+    using Echowood::Logic::ID;
+    using Echowood::Logic::WhereAmI;
+    const struct {
+        const char* name;
+        WhereAmI where;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"holding",
+         {{ID::FromUtf8("d_menu_walk"), ID::FromUtf8("d_menu_listen")}, {ID::FromUtf8("d_intro")}},
+         {"d_menu_walk", "d_menu_listen", "Play_screen/where_holding", "d_intro"}},
+        {"holding nothing",
+         {{ID::FromUtf8("d_menu_listen")}, {}},
+         {"d_menu_listen", "Play_screen/where_nothing_held"}},
+    };
+    StartNewGame();
+    WhereAmI where;
+    Screen().SetWhereSource([&where] { return where; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        where = c.where;
+        ASSERT_TRUE(WaitForChoice());
+        rig.heard.Clear();
+        rig.Key(Kiln::KEY_W);
+        ASSERT_TRUE(WaitForChoice());
+        EXPECT_EQ(rig.heard.Of("speech"), c.heard);
+        EXPECT_EQ(rig.appState.Current(), AppStateId::Play);
+    }
+    // Cut short: Down moves to the second choice at once, and nothing more of the words is said.
+    where = cases[0].where;
+    rig.heard.Clear();
+    rig.Key(Kiln::KEY_W);
+    ASSERT_TRUE(WaitForSpeech("d_menu_walk"));
+    rig.Key(Kiln::KEY_DOWN);
+    ASSERT_TRUE(WaitForChoice());
+    EXPECT_EQ(rig.heard.Of("speech"), (std::vector<std::string>{"d_menu_walk", "d_menu_listen"}));
+    EXPECT_EQ(Content().Menu().SelectedIndex(), 1);
+}
+
+// The story's choices take Home, End and the pages as the other menus do, and wrap round at their
+// ends when the player's menus do; letters stay the story's keys.
+TEST_F(PlayScreenTest, TheChoicesTakeTheQuickKeysAndWrapAsThePlayerSays) {
+    StartNewGame();
+    ASSERT_TRUE(WaitForChoice());
+    const struct {
+        int key;
+        bool wrap;
+        const char* heard; // the interaction sound, then the choice said, if any
+        int selected;
+    } steps[] = {
+        {Kiln::KEY_END, false, "d_menu_listen", 1},
+        {Kiln::KEY_END, false, "ui_sfx/interaction_ding_down", 1},
+        {Kiln::KEY_HOME, false, "d_menu_walk", 0},
+        {Kiln::KEY_PAGE_UP, false, "ui_sfx/interaction_ding_up", 0},
+        {Kiln::KEY_PAGE_DOWN, false, "d_menu_listen", 1},
+        {Kiln::KEY_DOWN, false, "ui_sfx/interaction_ding_down", 1},
+        {Kiln::KEY_DOWN, true, "d_menu_walk", 0},
+        {Kiln::KEY_UP, true, "d_menu_listen", 1},
+        {Kiln::KEY_X, true, "", 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(Kiln::KeyCodeToName(step.key)) + (step.wrap ? " wrapping" : ""));
+        rig.profiles.ActiveProfile()->menuEnds =
+            step.wrap ? Echowood::UI::MenuEnds::Wrap : Echowood::UI::MenuEnds::Stop;
+        rig.heard.Clear();
+        rig.Key(step.key);
+        rig.Settle();
+        const std::string heard = step.heard;
+        if (heard.empty()) {
+            EXPECT_TRUE(rig.heard.entries.empty());
+        } else if (heard.rfind("ui_sfx/", 0) == 0) {
+            EXPECT_EQ(rig.heard.Of("ui"), std::vector<std::string>{heard});
+            EXPECT_TRUE(rig.heard.Of("speech").empty());
+        } else {
+            EXPECT_EQ(rig.heard.Of("ui"), std::vector<std::string>{"ui_sfx/interaction_ding_select"});
+            EXPECT_EQ(rig.heard.Of("speech"), std::vector<std::string>{heard});
+        }
+        EXPECT_EQ(Content().Menu().SelectedIndex(), step.selected);
+    }
 }
 
 // Back to a choice that was waiting: the title, then the choice with the focus, heard out; no
