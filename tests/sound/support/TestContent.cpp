@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace TestContent {
@@ -53,6 +54,18 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << text;
+}
+
+bool ReplaceFirst(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = content.find(from);
+    if (at == std::string::npos) {
+        return false;
+    }
+    content.replace(at, from.size(), to);
+    WriteText(file, content);
+    return true;
 }
 
 void WriteWav(const std::filesystem::path& file, int frames, int16_t value, int frequency, int channels) {

@@ -30,6 +30,9 @@ private:
 // Writes `text` to `file`, creating the folders on the way.
 void WriteText(const std::filesystem::path& file, const std::string& text);
 
+// Replaces the first `from` in the text file `file` by `to`; false when `from` is not there.
+bool ReplaceFirst(const std::filesystem::path& file, const std::string& from, const std::string& to);
+
 // A 16-bit PCM WAV in which every sample of every channel holds `value`: a level that a test
 // can recognise in the mix.
 void WriteWav(const std::filesystem::path& file, int frames, int16_t value, int frequency = 44100,

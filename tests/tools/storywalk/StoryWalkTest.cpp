@@ -26,6 +26,23 @@ struct Result {
     std::string output;
 };
 
+// In a forked child whose standard streams are set: becomes storywalk in `folder`, with its
+// own home and temporary folder there.
+[[noreturn]] void ExecWalk(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+    if (chdir(folder.c_str()) != 0) {
+        _exit(127);
+    }
+    setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
+    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(STORYWALK_PATH)};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(STORYWALK_PATH, argv.data());
+    _exit(127);
+}
+
 // Runs storywalk in `folder` with `arguments` and collects what it prints. Its standard input
 // is `input` (typed commands) and then closed; its temporary folder is `folder`/tmp.
 Result Walk(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
@@ -44,18 +61,7 @@ Result Walk(const std::filesystem::path& folder, const std::vector<std::string>&
         close(pipeEnds[1]);
         close(inputEnds[0]);
         close(inputEnds[1]);
-        if (chdir(folder.c_str()) != 0) {
-            _exit(127);
-        }
-        setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
-        setenv("TMPDIR", (folder / "tmp").c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(STORYWALK_PATH)};
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(STORYWALK_PATH, argv.data());
-        _exit(127);
+        ExecWalk(folder, arguments);
     }
     close(pipeEnds[1]);
     close(inputEnds[0]);
@@ -314,15 +320,8 @@ TEST_F(StoryWalkTest, AStoryThatCannotBeWalkedIsReportedInTheLog) {
 // Replaces the first `from` in the story's file `file` (under data/plot/) by `to`.
 void EditStory(const std::filesystem::path& folder, const std::string& file, const std::string& from,
                const std::string& to) {
-    const std::filesystem::path path = folder / "data/plot" / file;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string content = text.str();
-    const size_t at = content.find(from);
-    ASSERT_NE(at, std::string::npos) << file << " has no " << from;
-    content.replace(at, from.size(), to);
-    TestContent::WriteText(path, content);
+    ASSERT_TRUE(TestContent::ReplaceFirst(folder / "data/plot" / file, from, to))
+        << file << " has no " << from;
 }
 
 // How many times `text` occurs in `output`.
@@ -504,18 +503,7 @@ public:
             for (int end : {outputEnds[0], outputEnds[1], inputEnds[0], inputEnds[1]}) {
                 close(end);
             }
-            if (chdir(folder.c_str()) != 0) {
-                _exit(127);
-            }
-            setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
-            setenv("TMPDIR", (folder / "tmp").c_str(), 1);
-            std::vector<char*> argv{const_cast<char*>(STORYWALK_PATH)};
-            for (const std::string& argument : arguments) {
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(STORYWALK_PATH, argv.data());
-            _exit(127);
+            ExecWalk(folder, arguments);
         }
         close(outputEnds[1]);
         close(inputEnds[0]);

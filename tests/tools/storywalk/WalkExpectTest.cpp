@@ -53,15 +53,8 @@ Result Walk(const fs::path& folder, const std::vector<std::string>& arguments,
 // Replaces the first `from` in the story's file `file` (under data/plot/) by `to`.
 void EditStory(const fs::path& folder, const std::string& file, const std::string& from,
                const std::string& to) {
-    const fs::path path = folder / "data/plot" / file;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string content = text.str();
-    const size_t at = content.find(from);
-    ASSERT_NE(at, std::string::npos) << file << " has no " << from;
-    content.replace(at, from.size(), to);
-    TestContent::WriteText(path, content);
+    ASSERT_TRUE(TestContent::ReplaceFirst(folder / "data/plot" / file, from, to))
+        << file << " has no " << from;
 }
 
 // The fixture story with flags and script values: the locked choice of the clearing is offered
