@@ -42,6 +42,19 @@ inline void ShiftRight(int16_t* samples, int32_t count, int32_t bits) {
     }
 }
 
+// Scales the left and right samples of `frames` interleaved stereo frames by `left` and `right`
+// (each at most 2), rounding to nearest and saturating. The gains are taken to 1/16384.
+inline void ApplyStereoGains(int16_t* samples, int32_t frames, float left, float right) {
+    const int32_t gainLeft = static_cast<int32_t>(left * 16384.0f + 0.5f);
+    const int32_t gainRight = static_cast<int32_t>(right * 16384.0f + 0.5f);
+    for (int32_t i = 0; i < frames; ++i) {
+        const int32_t l = (samples[2 * i] * gainLeft + 8192) >> 14;
+        const int32_t r = (samples[2 * i + 1] * gainRight + 8192) >> 14;
+        samples[2 * i] = static_cast<int16_t>(std::clamp(l, -32768, 32767));
+        samples[2 * i + 1] = static_cast<int16_t>(std::clamp(r, -32768, 32767));
+    }
+}
+
 // Each mono sample becomes `Up` stereo frames with left = right.
 template <int Up>
 inline void MonoToStereo(const int16_t* in, int16_t* out, int32_t samples) {
