@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -34,11 +35,23 @@ SmartPtr<AudioSource> Load(const char* file, bool preload) {
     return source;
 }
 
-SmartPtr<Mixer> StartMixer(const std::vector<SmartPtr<AudioSource>>& sources) {
-    auto mixer = MakeShared<Mixer>(Mixer::kGameFormat, kPassBytes, Mixer::kGameMaxChannels, nullptr);
+// Where the sources sit when they are placed: all off centre, so that every one is panned.
+constexpr float kPans[] = {-1.0f, -0.5f, 0.25f, 0.5f, 1.0f};
+static_assert(std::size(kPans) == std::size(kSources));
+
+enum class Placing { Centred, Panned };
+
+SmartPtr<Mixer> StartMixer(const std::vector<SmartPtr<AudioSource>>& sources,
+                           Placing placing = Placing::Centred) {
+    // Room for every benchmark source; no device, so the benchmark pulls the passes itself.
+    auto mixer =
+        MakeShared<Mixer>(Mixer::kGameFormat, kPassBytes, static_cast<int32_t>(std::size(kSources)), nullptr);
     for (size_t i = 0; i < sources.size(); ++i) {
         SmartPtr<AudioChannel> channel = mixer->Acquire(mixer->Play(sources[i]));
         channel->AddEffect(MakeShared<EffectVolumeShift>(mixer->GetFormat(), kSources[i].shift));
+        if (placing == Placing::Panned) {
+            channel->SetPan(kPans[i]);
+        }
     }
     return mixer;
 }
@@ -57,8 +70,9 @@ void PerFrame(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The mixing pass alone: the sources are decoded into memory first.
-void MixOnly(benchmark::State& state) {
+// The mixing pass alone: the sources are decoded into memory first; centred (as every sound
+// played before placing existed) or each placed off centre.
+void Mix(benchmark::State& state, Placing placing) {
     MountData();
     std::vector<SmartPtr<AudioSource>> sources;
     for (const Source& source : kSources) {
@@ -70,12 +84,20 @@ void MixOnly(benchmark::State& state) {
         for (auto& source : sources) {
             source->Rewind();
         }
-        SmartPtr<Mixer> mixer = StartMixer(sources);
+        SmartPtr<Mixer> mixer = StartMixer(sources, placing);
         state.ResumeTiming();
         Measured measured;
         MixSixtySeconds(*mixer, out);
     }
     PerFrame(state);
+}
+
+void MixOnly(benchmark::State& state) {
+    Mix(state, Placing::Centred);
+}
+
+void MixPanned(benchmark::State& state) {
+    Mix(state, Placing::Panned);
 }
 
 // Everything the game does: open the files, decode while mixing.
@@ -188,8 +210,9 @@ struct Entry {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     for (auto [name, function] :
-         {Entry{"MixOnly", MixOnly}, Entry{"Pipeline", Pipeline}, Entry{"PlainAdd", PlainAdd},
-          Entry{"DecodeAudioOgg", DecodeAudioOgg}, Entry{"DecodeTremor", DecodeTremor}}) {
+         {Entry{"MixOnly", MixOnly}, Entry{"MixPanned", MixPanned}, Entry{"Pipeline", Pipeline},
+          Entry{"PlainAdd", PlainAdd}, Entry{"DecodeAudioOgg", DecodeAudioOgg},
+          Entry{"DecodeTremor", DecodeTremor}}) {
         auto* registered = benchmark::RegisterBenchmark(name, function);
         registered->Unit(benchmark::kMillisecond);
         if (RunOnce()) {

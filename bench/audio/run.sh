@@ -30,7 +30,7 @@ count() { # program benchmark
     awk '/^totals:/ {print $2}' "$out"
 }
 {
-    for b in MixOnly Pipeline PlainAdd DecodeAudioOgg DecodeTremor; do
+    for b in MixOnly MixPanned Pipeline PlainAdd DecodeAudioOgg DecodeTremor; do
         echo "$b $(count "$ours" "$b")"
     done
     for b in SdlMixer/MixOnly SdlMixer/Pipeline; do
@@ -59,6 +59,8 @@ print(f"mixing, ns per output frame (CPU): ours {cpu['MixOnly'] * 1e6 / frames:.
       f"SDL_mixer {cpu['SdlMixer/MixOnly'] * 1e6 / frames:.1f}, plain saturating add {cpu['PlainAdd'] * 1e6 / frames:.1f}")
 print(f"mixing, instructions per output frame: ours {ir['MixOnly'] / frames:.1f}, "
       f"SDL_mixer {ir['SdlMixer/MixOnly'] / frames:.1f}, plain saturating add {ir['PlainAdd'] / frames:.1f}")
+print(f"mixing with every source placed off centre, ns per output frame (CPU): {cpu['MixPanned'] * 1e6 / frames:.1f} "
+      f"(centred {cpu['MixOnly'] * 1e6 / frames:.1f}); instructions {ir['MixPanned'] / frames:.1f} (centred {ir['MixOnly'] / frames:.1f})")
 row("mixing pass, ours / SDL_mixer", "MixOnly", "SdlMixer/MixOnly", "<= 0.50")
 row("whole pipeline with decoding, ours / SDL_mixer", "Pipeline", "SdlMixer/Pipeline", "<= 1.00")
 row("Ogg decoding, our source / Tremor alone", "DecodeAudioOgg", "DecodeTremor", "<= 1.05")

@@ -55,6 +55,7 @@ void SoundChannel::Play(const Kiln::NarrowString& path, int& outDurationMs, int 
     }
     source = Kiln::LoadAudio(path, &outDurationMs, false);
     name = path;
+    sourcePan = pan;
     startOffsetMs = source ? SeekTo(*source, startOffset) : 0;
     if (source && tempo != 1.0f) {
         source = Kiln::MakeShared<Kiln::AudioTempo>(source, tempo);
@@ -117,6 +118,7 @@ void SoundChannel::PlaySource() {
         live->AddEffect(fade);
     }
     live->SetLoop(loop);
+    live->SetPan(sourcePan);
     ApplyVolume();
     live->SetPaused(false);
 }

@@ -46,6 +46,9 @@ public:
     // they are, byte for byte). A start offset is still a place in the file as recorded.
     void SetTempo(float rate) { tempo = rate; }
     float GetTempo() const { return tempo; }
+    // Files started by later Play calls sit at `position` between the ears, -1 (left) to 1
+    // (right), 0 centred (Kiln::AudioChannel::SetPan).
+    void SetPan(float position) { pan = position; }
     // Starts the loaded source on the mixer with the fade-in, loop flag and volume.
     void PlaySource();
     // Starts the fade-out; the mixer channel is removed once it has run (Update). A file that
@@ -98,6 +101,8 @@ private:
     Kiln::NarrowString name; // path last requested, for messages
     int startOffsetMs = 0;
     float tempo = 1.0f;
+    float pan = 0.0f;       // for files started by later Play calls
+    float sourcePan = 0.0f; // the loaded file's place, taken when Play loaded it
 };
 
 } // namespace Echowood::Sound

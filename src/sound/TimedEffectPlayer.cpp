@@ -40,7 +40,9 @@ const Sound* TimedEffectPlayer::Update(double seconds) {
             const Sound* sound = catalogue.FindEffect(effect.sound);
             if (sound) {
                 int durationMs = 0;
+                channel.SetPan(effect.pan);
                 sound->Play(channel, durationMs);
+                channel.SetPan(0);
             }
             return sound;
         }

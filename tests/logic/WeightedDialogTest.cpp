@@ -155,3 +155,41 @@ TEST_F(WeightedDialogListTest, TimedEffectsAreSortedStably) {
 }
 
 } // namespace
+
+namespace {
+
+// An effect's place between the ears: optional and centred by default; a value off the range is
+// reported and brought to its nearer end, one that is not a number (or empty) reported and
+// centred.
+TEST_F(WeightedDialogListTest, TimedEffectsReadTheirPlace) {
+    struct Case {
+        const char* pan; // null: no pan element
+        float read;
+        bool reported;
+    } cases[] = {
+        {nullptr, 0.0f, false}, {"-1", -1.0f, false}, {"-0.5", -0.5f, false}, {"0.75", 0.75f, false},
+        {"1", 1.0f, false},     {"1.5", 1.0f, true},  {"-40", -1.0f, true},   {"nan", 0.0f, true},
+        {"left", 0.0f, true},   {"", 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pan ? c.pan : "(none)");
+        log.Clear();
+        const std::string pan = c.pan ? std::string("<pan>") + c.pan + "</pan>" : "";
+        xml = Kiln::Xml::Parse(
+            "<effect_sound_list><effect_sound><sound>sfx/boom</sound><start_time>3</start_time>" + pan +
+            "</effect_sound></effect_sound_list>");
+        ASSERT_TRUE(xml);
+        TimedEffectList effects;
+        ReadTimedEffects(Kiln::XmlElement(xml->Root()), effects);
+        ASSERT_EQ(effects.size(), 1u);
+        EXPECT_EQ(effects[0].pan, c.read);
+        if (c.reported) {
+            ASSERT_EQ(log.Errors().size(), 1u);
+            EXPECT_NE(log.Errors()[0].find("sfx/boom"), std::string::npos) << log.Errors()[0];
+        } else {
+            EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+        }
+    }
+}
+
+} // namespace

@@ -3,9 +3,32 @@
 #include "LintXml.h"
 #include "StoryLint.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace StoryLint {
+
+namespace {
+
+// A pan is a plain decimal number from -1 (left) to 1 (right).
+bool IsPan(const std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    while (end && (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')) {
+        ++end;
+    }
+    return end != begin && end && *end == '\0' && std::isfinite(value) && value >= -1 && value <= 1;
+}
+
+} // namespace
+
+void StoryLint::CheckPan(const Place& place, const std::string& element, const std::string& text) {
+    if (!IsPan(text)) {
+        Error(place, element + ": effect pan \"" + text + "\" is not a number from -1 (left) to 1 (right)");
+    }
+}
 
 void StoryLint::CheckMap(const std::string& file, Kiln::XmlNode* map, std::set<std::string>& locationNames,
                          std::set<std::string>& locationIds) {
@@ -96,6 +119,9 @@ bool StoryLint::CheckPlayable(const std::string& file, const std::string& at, Ki
     }
     for (Kiln::XmlNode* effect : Children(Child(node, "effect_sound_list"), "effect_sound")) {
         CheckSound(At(file, Where(effect, "sound")), at, effects, Text(effect, "sound"), "effect");
+        if (Child(effect, "pan")) {
+            CheckPan(At(file, Where(effect, "pan")), at, Text(effect, "pan"));
+        }
     }
     CheckScript(At(file, Where(node, "action_lua_script")), at, Text(node, "action_lua_script"));
     return speaks;

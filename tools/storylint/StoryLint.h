@@ -119,6 +119,8 @@ private:
                      bool allowEmpty = false);
     void CheckSound(const Place& place, const std::string& element, const std::set<std::string>& catalogue,
                     const std::string& id, const char* kind);
+    // An effect's place between the ears: a number from -1 to 1.
+    void CheckPan(const Place& place, const std::string& element, const std::string& text);
     void CheckScript(const Place& place, const std::string& element, const std::string& name);
     void CheckPicture(const Place& place, const std::string& element, const std::string& name);
     void CheckMap(const std::string& file, Kiln::XmlNode* map, std::set<std::string>& locationNames,

@@ -3,6 +3,7 @@
 #include "kiln/audio/PcmKernels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Kiln {
@@ -71,6 +72,15 @@ void Convert(const uint8_t* in, uint8_t* out, int32_t groups, int32_t down, int3
     }
 }
 
+// Scales the left and right samples of `frames` interleaved 8-bit stereo frames, saturating.
+void ApplyGains8(uint8_t* samples, int32_t frames, float left, float right) {
+    for (int32_t i = 0; i < frames * 2; ++i) {
+        const float gain = (i % 2 == 0) ? left : right;
+        const long scaled = std::lrint(static_cast<int8_t>(samples[i]) * gain);
+        samples[i] = static_cast<uint8_t>(static_cast<int8_t>(std::clamp(scaled, -128L, 127L)));
+    }
+}
+
 void AddSaturated8(uint8_t* mix, const uint8_t* add, int32_t samples) {
     for (int32_t i = 0; i < samples; ++i) {
         const int32_t sum = int32_t{static_cast<int8_t>(mix[i])} + static_cast<int8_t>(add[i]);
@@ -108,6 +118,21 @@ int32_t AudioChannel::ScratchBytes(const AudioFormat& mixerFormat, int32_t bytes
     const int32_t channelFactor = mixerFormat.channels == 1 ? 2 : 1;
     const int32_t rateFactor = mixerFormat.frequency == 11025 ? 4 : (mixerFormat.frequency == 22050 ? 2 : 1);
     return bytes + bytes * channelFactor * rateFactor;
+}
+
+void AudioChannel::SetPan(float value) {
+    pan.store(std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f), std::memory_order_relaxed);
+}
+
+AudioChannel::StereoGains AudioChannel::PanGains(float pan, bool monoSource) {
+    const float p = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
+    if (!monoSource) {
+        return {p > 0 ? 1.0f - p : 1.0f, p < 0 ? 1.0f + p : 1.0f};
+    }
+    constexpr double kQuarterPi = 0.78539816339744830962;
+    constexpr double kRootTwo = 1.41421356237309504880;
+    const double angle = (p + 1.0) * kQuarterPi;
+    return {static_cast<float>(kRootTwo * std::cos(angle)), static_cast<float>(kRootTwo * std::sin(angle))};
 }
 
 void AudioChannel::AddEffect(SmartPtr<AudioEffect> effect) {
@@ -222,6 +247,18 @@ int32_t AudioChannel::Mix(uint8_t* mixBuffer, uint8_t* scratch, int32_t bytes) {
             } else {
                 ++i;
             }
+        }
+    }
+    const float placed = GetPan();
+    if (placed != 0.0f && mixerFormat.channels == 2) {
+        // The centre is left exactly as it was: only a placed sound is scaled.
+        const StereoGains gains = PanGains(placed, source->GetFormat().channels == 1);
+        const int32_t frames = valid / mixerFormat.FrameBytes();
+        if (mixerFormat.BytesPerSample() == 2) {
+            PcmKernels::ApplyStereoGains(reinterpret_cast<int16_t*>(scratch), frames, gains.left,
+                                         gains.right);
+        } else {
+            ApplyGains8(scratch, frames, gains.left, gains.right);
         }
     }
     if (mixerFormat.BytesPerSample() == 2) {

@@ -58,6 +58,22 @@ public:
     void SetPaused(bool value) { paused.store(value, std::memory_order_relaxed); }
     bool IsLooping() const { return loop.load(std::memory_order_relaxed); }
     bool IsPaused() const { return paused.load(std::memory_order_relaxed); }
+    // Where the sound sits between the ears on a stereo mixer, from -1 (left) through 0 (centre,
+    // the default) to 1 (right); other values are brought into that range, and a value that is
+    // not a number centres the sound. Seen by the mixing thread at its next pass. A mono mixer
+    // ignores it.
+    void SetPan(float value);
+    float GetPan() const { return pan.load(std::memory_order_relaxed); }
+
+    // The gains on the left and right samples of a sound at `pan` (in -1..1). A mono source is
+    // placed at constant power, left = cos((pan + 1) pi/4) and right = sin((pan + 1) pi/4), both
+    // scaled by sqrt 2 so that the centre keeps both ears at 1; a stereo source is balanced: the
+    // far side is turned down, to silence at the end of the range, and the near side kept.
+    struct StereoGains {
+        float left;
+        float right;
+    };
+    static StereoGains PanGains(float pan, bool monoSource);
 
     int32_t GetRateRatio() const { return rateRatio; }
     int32_t GetChannelConversion() const { return channelConversion; }
@@ -83,6 +99,7 @@ private:
     std::vector<SmartPtr<AudioEffect>> effects;
     std::atomic<bool> loop{false};
     std::atomic<bool> paused{true};
+    std::atomic<float> pan{0.0f};
     std::mutex effectLock; // guards effects
 };
 

@@ -42,6 +42,38 @@ inline void ShiftRight(int16_t* samples, int32_t count, int32_t bits) {
     }
 }
 
+// Scales the left and right samples of `frames` interleaved stereo frames by `left` and `right`
+// (each from 0 to under 2), rounding to nearest and saturating. The gains are taken to 1/16384.
+inline void ApplyStereoGains(int16_t* samples, int32_t frames, float left, float right) {
+    const int32_t gainLeft = static_cast<int32_t>(left * 16384.0f + 0.5f);
+    const int32_t gainRight = static_cast<int32_t>(right * 16384.0f + 0.5f);
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Four frames at a time: 16 x 16-bit products widened to 32 bits, rounded, shifted and packed
+    // back with saturation, the same values as the plain loop.
+    const __m128i gains = _mm_set_epi16(static_cast<int16_t>(gainRight), static_cast<int16_t>(gainLeft),
+                                        static_cast<int16_t>(gainRight), static_cast<int16_t>(gainLeft),
+                                        static_cast<int16_t>(gainRight), static_cast<int16_t>(gainLeft),
+                                        static_cast<int16_t>(gainRight), static_cast<int16_t>(gainLeft));
+    const __m128i rounding = _mm_set1_epi32(8192);
+    for (; i + 4 <= frames; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(samples + 2 * i);
+        const __m128i v = _mm_loadu_si128(at);
+        const __m128i low = _mm_mullo_epi16(v, gains);
+        const __m128i high = _mm_mulhi_epi16(v, gains);
+        const __m128i first = _mm_srai_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), rounding), 14);
+        const __m128i second = _mm_srai_epi32(_mm_add_epi32(_mm_unpackhi_epi16(low, high), rounding), 14);
+        _mm_storeu_si128(at, _mm_packs_epi32(first, second));
+    }
+#endif
+    for (; i < frames; ++i) {
+        const int32_t l = (samples[2 * i] * gainLeft + 8192) >> 14;
+        const int32_t r = (samples[2 * i + 1] * gainRight + 8192) >> 14;
+        samples[2 * i] = static_cast<int16_t>(std::clamp(l, -32768, 32767));
+        samples[2 * i + 1] = static_cast<int16_t>(std::clamp(r, -32768, 32767));
+    }
+}
+
 // Each mono sample becomes `Up` stereo frames with left = right.
 template <int Up>
 inline void MonoToStereo(const int16_t* in, int16_t* out, int32_t samples) {

@@ -112,6 +112,13 @@ const Break kBreaks[] = {
      "interaction go menu: dialog \"a/you_run\""},
     {"effect not in the list", "plot/plot/quay.xml", "<sound>bell</sound>", "<sound>gong</sound>",
      "plot/plot/quay.xml:10", "effect \"gong\" is not in its sound list (plot/plot/effect_sound_list.xml)"},
+    {"effect placed past the right ear", "plot/plot/quay.xml", "<start_time>5</start_time>",
+     "<start_time>5</start_time>\n<pan>1.5</pan>", "plot/plot/quay.xml:11",
+     "interaction node quay.start: effect pan \"1.5\" is not a number from -1 (left) to 1 (right)"},
+    {"effect placed by a word", "plot/plot/quay.xml", "<start_time>5</start_time>",
+     "<start_time>5</start_time>\n<pan>left</pan>", "plot/plot/quay.xml:11", "effect pan \"left\""},
+    {"effect placed by nothing", "plot/plot/quay.xml", "<start_time>5</start_time>",
+     "<start_time>5</start_time>\n<pan></pan>", "plot/plot/quay.xml:11", "effect pan \"\""},
     {"music not in the list", "plot/plot/scene_node_list.xml", "<music>mus</music>", "<music>song</music>",
      "plot/plot/scene_node_list.xml:4", "scene town: music \"song\""},
     {"missing action script", "plot/res/scripts/start.lua", nullptr, nullptr, "plot/plot/quay.xml:8",
@@ -331,6 +338,11 @@ const struct {
     {"a flag read as a story value",
      {{"plot/res/scripts/cond.lua", "marked(\"seen\")",
        "ag:GetValue(\"hidden\", \"seen\", \"\", \"\", \"\", \"\", \"\", \"\", \"\") > 0"}}},
+    {"effects placed at the ends and between",
+     {{"plot/plot/quay.xml", "<start_time>5</start_time>",
+       "<start_time>5</start_time><pan>-1</pan></effect_sound><effect_sound><sound>bell</sound>"
+       "<start_time>7</start_time><pan> 0.25 </pan></effect_sound><effect_sound><sound>bell</sound>"
+       "<start_time>9</start_time><pan>1</pan>"}}},
     {"a method of a table that is not an AG object",
      {{"plot/res/scripts/start.lua", "mark(\"seen\")", "mark(\"seen\")\nlocal door = {}\ndoor:Open()"}}},
 };
