@@ -166,6 +166,14 @@ void SoundChannel::SetVolume(int level) {
     }
 }
 
+void SoundChannel::SetMaster(int level) {
+    const int newLevel = std::clamp(level, 0, kMaxChannelLevel);
+    if (newLevel != masterLevel) {
+        masterLevel = newLevel;
+        ApplyVolume();
+    }
+}
+
 bool SoundChannel::IsPlaying() const {
     return pending || IsAlive();
 }
@@ -209,11 +217,15 @@ void SoundChannel::ApplyVolume() {
     if (volumeEffect) {
         live->RemoveEffect(volumeEffect);
     }
+    // The master level's steps add to the channel's shift; a silent channel or master shifts
+    // the 16-bit samples out whole.
+    const int shift =
+        volumeLevel == 0 || masterLevel == 0 ? 16 : 16 - volumeLevel + kMaxChannelLevel - masterLevel;
     Kiln::SmartPtr<Kiln::EffectVolumeShift> volume;
     if (ducking) {
-        volume = Kiln::MakeShared<Kiln::EffectDuckedVolume>(mixer->GetFormat(), 16 - volumeLevel, ducking);
+        volume = Kiln::MakeShared<Kiln::EffectDuckedVolume>(mixer->GetFormat(), shift, ducking);
     } else {
-        volume = Kiln::MakeShared<Kiln::EffectVolumeShift>(mixer->GetFormat(), 16 - volumeLevel);
+        volume = Kiln::MakeShared<Kiln::EffectVolumeShift>(mixer->GetFormat(), shift);
     }
     volumeEffect = volume.Get();
     live->AddEffect(volume);

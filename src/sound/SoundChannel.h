@@ -8,6 +8,7 @@
 #include "kiln/core/SmartPtr.h"
 #include "kiln/core/String.h"
 #include "kiln/core/WeakPtr.h"
+#include "sound/SoundChannels.h"
 
 #include <utility>
 
@@ -59,6 +60,10 @@ public:
     // Levels 1..10 play at level + 6 (10 at full amplitude, each step below at half); any other
     // level silences the channel.
     void SetVolume(int level);
+    // The master level 0..10, in front of the channel's own: each step below 10 halves what the
+    // channel plays, and 0 silences it. The channel's own level (VolumeLevel) is kept.
+    void SetMaster(int level);
+    int MasterLevel() const { return masterLevel; }
     // True while a file waits to start or the mixer still plays one (also while fading out).
     bool IsPlaying() const;
     // True while a fade-out runs.
@@ -89,6 +94,7 @@ private:
     Kiln::EffectFadeIn* fadeInEffect = nullptr;
     Kiln::EffectFadeOut* fadeOutEffect = nullptr;
     int volumeLevel;                          // 0 or 7..16
+    int masterLevel = kMaxChannelLevel;       // 0..10
     Kiln::SmartPtr<Kiln::AudioSource> source; // for the next or current start
     bool loop = false;
     bool pending = false;    // a loaded file waits to be started

@@ -68,6 +68,16 @@ int SoundPlayer::Volume(SoundKind channel) const {
     return level > 0 ? level - 6 : 0;
 }
 
+void SoundPlayer::SetMasterVolume(int level) {
+    for (SoundChannel& channel : channels) {
+        channel.SetMaster(level);
+    }
+}
+
+int SoundPlayer::MasterVolume() const {
+    return channels.front().MasterLevel();
+}
+
 void SoundPlayer::SetAmbient(const Logic::ID& id) {
     if (!id.IsValid()) {
         Log(LogLevel::Error, "PLOT ERROR Invalid ambient id playing");

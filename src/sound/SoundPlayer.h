@@ -78,6 +78,10 @@ public:
 
     // The entry being spoken: the front of the queue once it has started; null otherwise.
     const Sound* CurrentSpeech() const;
+    // The front of the queue, whether or not it has started; null when the queue is empty.
+    const Sound* FrontSpeech() const { return speechQueue.empty() ? nullptr : speechQueue.front().sound; }
+    // How many entries are being said or wait to be.
+    size_t SpeechQueueLength() const { return speechQueue.size(); }
 
     Dialog* FindDialog(const Logic::ID& id);
     bool GetDialogText(const Logic::ID& id, Kiln::WideString& text) override;
@@ -102,6 +106,10 @@ public:
     void SetVolume(SoundKind channel, int level) { Channel(channel).SetVolume(level); }
     // The channel's level 0..10 (the volume screen's test sounds borrow the speech channel's).
     int Volume(SoundKind channel) const;
+    // The master level 0..10, applied in front of every channel's own level: each step below 10
+    // halves the whole mix, 0 silences it. Values outside are taken as the nearest end.
+    void SetMasterVolume(int level);
+    int MasterVolume() const;
 
     // `dt` is the frame time in 16.16 fixed-point seconds. In this order: the timed effects,
     // the channels, then the speech queue.

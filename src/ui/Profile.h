@@ -21,8 +21,8 @@ inline bool ConsoleOpensOnError(ConsoleOnError setting, bool author) {
     return setting == ConsoleOnError::Always || (setting == ConsoleOnError::WithAuthor && author);
 }
 
-// One player's settings: a level for each sound channel (0 to 10), the listening settings (speech rate
-// and ducking, 0 to 10), the seven key bindings, what menus do at their ends, how often the
+// One player's settings: a level for each sound channel and a master level (0 to 10), the listening settings
+// (speech rate and ducking, 0 to 10), the seven key bindings, what menus do at their ends, how often the
 // introduction was played and whether this is the active profile. Each binding also has fixed
 // alternatives that always work; the matchers below say which keys mean what.
 struct Profile {
@@ -40,6 +40,7 @@ struct Profile {
     int repeatKey = Kiln::KEY_R;   // repeats the last speech
     int whereKey = Kiln::KEY_W;    // says where the player is and what they hold (play screen)
     Sound::ChannelLevels levels = Sound::DefaultChannelLevels(); // by Sound::ChannelIndex
+    int master = Sound::kMaxChannelLevel;                        // 0 to 10, in front of every channel's level
     int speechRate = 0;            // speech plays 1.0 + 0.15 x this times as fast, at the same pitch
     int ducking = kDefaultDucking; // ambience and music fall by 2 dB x this while speech plays
     MenuEnds menuEnds = MenuEnds::Stop;

@@ -62,6 +62,8 @@ std::vector<IntField> IntFields(Profile& profile) {
                           &profile.Level(channel.kind), channel.defaultLevel, FieldKind::Level});
     }
     const IntField others[] = {
+        // Came after the first files were written: an older file has none and plays at full.
+        {"/settings/sound/master", &profile.master, Sound::kMaxChannelLevel, FieldKind::Level},
         {"/settings/sound/speechRate", &profile.speechRate, 0, FieldKind::Level},
         {"/settings/sound/ducking", &profile.ducking, Profile::kDefaultDucking, FieldKind::Level},
         {"/settings/timesIntroductionPlayed", &profile.timesIntroductionPlayed, 0, FieldKind::Counter},
@@ -308,6 +310,7 @@ void Profiles::ApplyVolumes() {
     for (const Sound::SoundChannelRow& channel : Sound::kSoundChannels) {
         soundPlayer.SetVolume(channel.kind, profile->Level(channel.kind));
     }
+    soundPlayer.SetMasterVolume(profile->master);
     soundPlayer.SetSpeechRate(profile->speechRate);
     soundPlayer.SetDucking(profile->ducking);
 }
@@ -320,7 +323,15 @@ int* Profiles::VolumeField(Volume volume) {
     if (const auto* channel = std::get_if<Sound::SoundKind>(&volume)) {
         return &profile->Level(*channel);
     }
-    return std::get<Listening>(volume) == Listening::SpeechRate ? &profile->speechRate : &profile->ducking;
+    switch (std::get<Listening>(volume)) {
+    case Listening::Master:
+        return &profile->master;
+    case Listening::SpeechRate:
+        return &profile->speechRate;
+    case Listening::Ducking:
+        return &profile->ducking;
+    }
+    return nullptr;
 }
 
 bool Profiles::IncreaseVolume(Volume volume) {

@@ -35,8 +35,9 @@ namespace Echowood::UI {
 // is left where it is, and the new profiles are not written over it in this run.
 class Profiles : public Logic::ProfileView {
 public:
-    // The listening settings, each 0 to 10.
-    enum class Listening { SpeechRate, Ducking };
+    // The listening settings, each 0 to 10: the master level in front of the channels' own
+    // levels, the speech rate and the ducking.
+    enum class Listening { Master, SpeechRate, Ducking };
     // A setting of the volume screen: a sound channel's level or a listening setting.
     using Volume = std::variant<Sound::SoundKind, Listening>;
 
@@ -82,8 +83,8 @@ public:
     // "Profile_screen/menu/profile_1", "..._2", "..._3".
     const std::array<Logic::ID, kCount>& Labels() const { return labels; }
 
-    // The active profile's levels to the sound player's channels, and its speech rate and
-    // ducking.
+    // The active profile's levels to the sound player's channels, and its master level, speech
+    // rate and ducking.
     void ApplyVolumes();
     // One step up (while below 10) or down (while above 0) on the active profile; true when the
     // value changed.

@@ -390,6 +390,49 @@ TEST_F(SoundPlayerTest, VolumeLevels) {
     }
 }
 
+// The master level stands in front of a channel's own: each step below 10 halves what the
+// channel plays on top of its level's own steps, 0 silences every channel, and the channel's
+// own level is kept apart from it.
+TEST_F(SoundPlayerTest, TheMasterLevelAppliesInFrontOfTheChannelsLevels) {
+    struct Case {
+        int channel;
+        int master;
+        int16_t heard;
+        int masterKept; // as MasterVolume reports it
+    } cases[] = {
+        {10, 10, 1000, 10},     {10, 9, 500, 9}, {9, 9, 250, 9}, {10, 1, 1000 >> 9, 1},
+        {1, 10, 1000 >> 9, 10}, {10, 0, 0, 0},   {0, 10, 0, 10}, {3, 4, 1000 >> 13, 4},
+        {10, 11, 1000, 10},     {10, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "channel " << c.channel << ", master " << c.master);
+        player.SetVolume(Echowood::Sound::SoundKind::Speech, c.channel);
+        player.SetMasterVolume(c.master);
+        EXPECT_EQ(player.MasterVolume(), c.masterKept);
+        EXPECT_EQ(player.Volume(Echowood::Sound::SoundKind::Speech), std::clamp(c.channel, 0, 10));
+        player.QueueUiLabel(Id("one"));
+        const size_t start = rig.Now();
+        RunUntilFinished(listener.finishes.size() + 1);
+        Run(0.1); // what the mixer had mixed ahead
+        std::set<int16_t> levels(rig.heard.begin() + static_cast<long>(start), rig.heard.end());
+        EXPECT_EQ(*levels.rbegin(), c.heard);
+    }
+}
+
+// A change of the master level reaches what already plays, on every channel, and going back to
+// 10 gives each channel its own level again.
+TEST_F(SoundPlayerTest, AMasterChangeReachesWhatIsPlaying) {
+    player.SetAmbient(Id("rain"));
+    Run(1.0); // past the ambience's fade-in
+    ASSERT_EQ(rig.heard.back(), Other(400));
+    player.SetMasterVolume(8);
+    Run(0.2);
+    EXPECT_EQ(rig.heard.back(), Other(400) >> 2);
+    player.SetMasterVolume(10);
+    Run(0.2);
+    EXPECT_EQ(rig.heard.back(), Other(400));
+}
+
 TEST_F(SoundPlayerTest, DialogQueuedAtAnOffsetPlaysOnlyTheRest) {
     int durationMs = 0;
     // 300 ms of one level, then 200 ms of another; resuming 300 ms in hears only the second.

@@ -28,8 +28,8 @@ protected:
 
     // Writes a profiles file of three profiles named Ann, Bo and Cy with new-profile values,
     // except where `changes` says otherwise (-1000 leaves the value out). The file is of the
-    // kind written before the listening settings (speech rate, ducking), the menus' wrap and the
-    // where-am-I key existed: they are written only where `changes` names them.
+    // kind written before the listening settings (speech rate, ducking), the master level, the
+    // menus' wrap and the where-am-I key existed: they are written only where `changes` names them.
     void WriteProfiles(const Stored& changes, int counter = 3) {
         UiTest::Machine machine;
         Kiln::Registry registry(machine);
@@ -64,7 +64,7 @@ protected:
         for (const auto& [key, value] : changes) {
             if (key.find("speechRate") != std::string::npos || key.find("ducking") != std::string::npos ||
                 key.find("developer") != std::string::npos || key.find("menus") != std::string::npos ||
-                key.find("whereKey") != std::string::npos) {
+                key.find("whereKey") != std::string::npos || key.find("master") != std::string::npos) {
                 registry.SetInt("/profiles/" + key, value);
             }
         }
@@ -196,6 +196,12 @@ const StoredCase kStored[] = {
      {{"3/settings/sound/speechRate", 10}, {"3/settings/sound/ducking", 0}},
      3,
      {{&Profile::speechRate, 10}, {&Profile::ducking, 0}}},
+    // The master level came later: an older file plays at full; out of range is full too.
+    {"MasterLevelOfAnOldFile", {}, 1, {{&Profile::master, 10}}},
+    {"MasterLevelKept", {{"2/settings/sound/master", 3}}, 2, {{&Profile::master, 3}}},
+    {"MasterLevelSilentKept", {{"3/settings/sound/master", 0}}, 3, {{&Profile::master, 0}}},
+    {"MasterLevelOutOfRange", {{"1/settings/sound/master", 11}}, 1, {{&Profile::master, 10}}},
+    {"MasterLevelNegative", {{"1/settings/sound/master", -2}}, 1, {{&Profile::master, 10}}},
     // The where-am-I key came later: an older file gets W, a stored binding is the player's.
     {"WhereKeyOfAnOldFile", {}, 1, {{&Profile::whereKey, Kiln::KEY_W}}},
     {"WhereKeyKept", {{"2/settings/keyboard/whereKey", Kiln::KEY_T}}, 2, {{&Profile::whereKey, Kiln::KEY_T}}},
@@ -371,6 +377,37 @@ TEST_F(ProfilesTest, EveryChannelsLevelIsKeptUnderItsKeyAndPlays) {
         EXPECT_EQ(next.profiles.GetVolume(channel.kind), levelOf(channel)) << key;
         EXPECT_EQ(rig.player.Volume(channel.kind), levelOf(channel)) << key;
     }
+}
+
+// The master level steps like the others, is written under its own key beside the channels'
+// levels (which it leaves as they are), applied to the sound player, and read back by the next run.
+TEST_F(ProfilesTest, TheMasterLevelStepsIsKeptAndPlays) {
+    WriteProfiles({{"1/settings/active", 1}});
+    Load();
+    EXPECT_EQ(rig.player.MasterVolume(), 10);
+    EXPECT_FALSE(rig.profiles.IncreaseVolume(Listening::Master));
+    EXPECT_TRUE(rig.profiles.DecreaseVolume(Listening::Master));
+    EXPECT_TRUE(rig.profiles.DecreaseVolume(Listening::Master));
+    EXPECT_EQ(rig.profiles.GetVolume(Listening::Master), 8);
+    rig.profiles.ApplyVolumes();
+    EXPECT_EQ(rig.player.MasterVolume(), 8);
+    for (const Echowood::Sound::SoundChannelRow& channel : Echowood::Sound::kSoundChannels) {
+        EXPECT_EQ(rig.player.Volume(channel.kind), channel.defaultLevel) << channel.name;
+    }
+    ASSERT_TRUE(rig.profiles.SaveAll());
+    EXPECT_NE(Read(File()).find("<key name=\"master\" type=\"int\">8</key>"), std::string::npos);
+
+    rig.player.SetMasterVolume(10);
+    NextRun next(rig);
+    EXPECT_EQ(next.profiles.All()[0].master, 8);
+    EXPECT_EQ(next.profiles.All()[1].master, 10);
+    EXPECT_EQ(rig.player.MasterVolume(), 8); // the next run's store applied it
+
+    Profile& profile = *next.profiles.ActiveProfile();
+    profile.master = 0;
+    EXPECT_FALSE(next.profiles.DecreaseVolume(Listening::Master));
+    EXPECT_TRUE(next.profiles.IncreaseVolume(Listening::Master));
+    EXPECT_EQ(next.profiles.GetVolume(Listening::Master), 1);
 }
 
 TEST_F(ProfilesTest, VolumesStepWithinZeroToTen) {

@@ -63,9 +63,13 @@ int SdlInputContext::KeyCodeFromSdl(SDLKey symbol) {
         return KEY_PAGE_DOWN;
     case SDLK_F1:
         return KEY_F1;
+    // Plus and minus on the keypad and on the main block ("=" is "+" without Shift).
     case SDLK_KP_PLUS:
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
         return KEY_VOLUME_UP;
     case SDLK_KP_MINUS:
+    case SDLK_MINUS:
         return KEY_VOLUME_DOWN;
     case SDLK_SPACE:
         return KEY_SPACE;

@@ -6,6 +6,7 @@
 #include "kiln/xml/XmlElement.h"
 #include "logic/PlayManager.h"
 #include "logic/XmlValue.h"
+#include "sound/Sound.h"
 #include "sound/SoundPlayer.h"
 #include "ui/AppState.h"
 #include "ui/InterfaceIds.h"
@@ -121,6 +122,10 @@ void PlayScreenContent::OnKeyDown(int key) {
         sayingWhere = false;
         manager.GetSoundPlayer().StopUiSpeech();
     }
+    if (key == Kiln::KEY_VOLUME_UP || key == Kiln::KEY_VOLUME_DOWN) {
+        ChangeMasterVolume(key == Kiln::KEY_VOLUME_UP);
+        return;
+    }
     if (CutSpeechShort(key)) {
         return;
     }
@@ -175,6 +180,33 @@ void PlayScreenContent::SayWhereAmI() {
         }
     }
     sayingWhere = true;
+}
+
+void PlayScreenContent::ChangeMasterVolume(bool up) {
+    Profiles& profiles = manager.GetProfiles();
+    Sound::SoundPlayer& player = manager.GetSoundPlayer();
+    const Profiles::Volume master = Profiles::Listening::Master;
+    if (!(up ? profiles.IncreaseVolume(master) : profiles.DecreaseVolume(master))) {
+        player.SetUiSfx(up ? UiSounds::kDingUp : UiSounds::kDingDown);
+        return;
+    }
+    profiles.ApplyVolumes();
+    if (!profiles.SaveAll()) {
+        manager.SayNotice(UiSounds::kProfilesNotSaved);
+    }
+    // The number said for an earlier step, when it is all that is said, gives way to the new one.
+    const Sound::Sound* front = player.FrontSpeech();
+    if (front && player.SpeechQueueLength() == 1) {
+        for (int level = 0; level <= Sound::kMaxChannelLevel; ++level) {
+            if (front->id == UiSounds::LevelLabel(level)) {
+                player.StopUiSpeech();
+                break;
+            }
+        }
+    }
+    if (player.IsSpeechQueueEmpty()) {
+        player.QueueUiLabel(UiSounds::LevelLabel(profiles.GetVolume(master)));
+    }
 }
 
 void PlayScreenContent::OnTouchDown(int x, int y) {

@@ -52,6 +52,10 @@ private:
     // Says the scene, the place and the node's title, then what the player holds (or that they
     // hold nothing), cutting off what was being said.
     void SayWhereAmI();
+    // Plus and minus: the master level one step up or down, kept in the profile and said as a
+    // number over the ducked beds; a ding at either end. A story line being spoken is not cut:
+    // the player hears the change in it, and the number only when nothing else is said.
+    void ChangeMasterVolume(bool up);
 
     PlayScreen& playScreen;
     Logic::PlayManager& playManager;

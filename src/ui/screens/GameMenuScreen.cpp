@@ -18,6 +18,7 @@ const Logic::ID kMap = InterfaceLabel(u"Game_menu_screen/map");
 const Logic::ID kSaveGame = InterfaceLabel(u"Game_menu_screen/save_game");
 const Logic::ID kLoadGame = InterfaceLabel(u"Menu_screen/menu/load_game");
 const Logic::ID kMainMenu = InterfaceLabel(u"Game_menu_screen/main_menu");
+const Logic::ID kSettings = InterfaceLabel(u"Game_menu_screen/settings");
 
 class GameMenuContent : public MenuContent {
 public:
@@ -51,6 +52,7 @@ protected:
         if (manager.GetSavedGames().SaveExists()) {
             items.AddItem(Labelled(kLoadGame, AppStateId::LoadGame));
         }
+        items.AddItem(Labelled(kSettings, AppStateId::Volume));
         items.AddItem(MenuSeparator());
         items.AddItem(Labelled(kMainMenu, AppStateId::MainMenu));
         items.AddItem(Labelled(UiSounds::kBackLabel, AppStateId::Play));

@@ -77,7 +77,7 @@ protected:
             items.AddItem(MenuItem(Settings().ItemText(settings[i]), AppStateId::None, settings[i].label));
         }
         items.AddItem(MenuSeparator());
-        items.AddItem(Labelled(UiSounds::kBackLabel, AppStateId::Options));
+        items.AddItem(Labelled(UiSounds::kBackLabel, screen.BackTarget()));
     }
 
 private:
@@ -133,7 +133,8 @@ void VolumeScreen::CreateContent(const Kiln::Rect& /*area*/) {
 }
 
 AppStateId VolumeScreen::BackTarget() const {
-    return AppStateId::Options;
+    return manager.GetAppState().Previous() == AppStateId::GameMenu ? AppStateId::GameMenu
+                                                                    : AppStateId::Options;
 }
 
 } // namespace Echowood::UI

@@ -62,6 +62,10 @@ const std::vector<VolumeSetting>& VolumeSettings() {
                             Profiles::Listening::SpeechRate, speechTest, false});
         settings.push_back(
             {InterfaceLabel(u"Volume_screen/menu/ducking"), Profiles::Listening::Ducking, speechTest, false});
+        // Last, so that the channels keep their places; the sentence over the interface music
+        // is the whole mix at the new level.
+        settings.push_back(
+            {InterfaceLabel(u"Volume_screen/menu/master"), Profiles::Listening::Master, speechTest, false});
         return settings;
     }();
     return kSettings;
@@ -97,14 +101,7 @@ Kiln::WideString VolumeSettingsMenu::ItemText(const VolumeSetting& setting) cons
 }
 
 Logic::ID VolumeSettingsMenu::ValueLabel(int value) {
-    static const Logic::ID kValues[] = {
-        InterfaceLabel(u"Volume_screen/menu/0"), InterfaceLabel(u"Volume_screen/menu/1"),
-        InterfaceLabel(u"Volume_screen/menu/2"), InterfaceLabel(u"Volume_screen/menu/3"),
-        InterfaceLabel(u"Volume_screen/menu/4"), InterfaceLabel(u"Volume_screen/menu/5"),
-        InterfaceLabel(u"Volume_screen/menu/6"), InterfaceLabel(u"Volume_screen/menu/7"),
-        InterfaceLabel(u"Volume_screen/menu/8"), InterfaceLabel(u"Volume_screen/menu/9"),
-        InterfaceLabel(u"Volume_screen/menu/10")};
-    return kValues[std::clamp(value, 0, 10)];
+    return UiSounds::LevelLabel(value);
 }
 
 } // namespace Echowood::UI

@@ -119,9 +119,9 @@ TEST_F(SdlInputContextTest, BackspaceEditsTheText) {
 
     listener.calls.clear();
     Tap(SDLK_COMMA);
-    Tap(SDLK_MINUS);
+    Tap(SDLK_SEMICOLON); // minus is a key: the volume
     Tap(SDLK_BACKSPACE);
-    EXPECT_EQ(listener.calls, (Calls{"text ,|,", "text -|,-", "down 9", "text |,", "up 9"}));
+    EXPECT_EQ(listener.calls, (Calls{"text ,|,", "text ;|,;", "down 9", "text |,", "up 9"}));
     EXPECT_EQ(WideToUtf8(context.GetText()), ",");
 }
 

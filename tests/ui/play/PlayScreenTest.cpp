@@ -1,9 +1,12 @@
 #include "ui/play/PlayScreen.h"
 
+#include "Dirs.h"
 #include "TestScreens.h"
 #include "UiRig.h"
 #include "kiln/input/KeyCodes.h"
+#include "kiln/registry/Registry.h"
 #include "logic/PlayManager.h"
+#include "ui/Profiles.h"
 #include "ui/play/PlayScreenContent.h"
 #include "ui/play/PlayScreenPaneTitle.h"
 
@@ -18,6 +21,7 @@ using Echowood::AppStateId;
 using Echowood::ScreenId;
 using Echowood::UI::PlayScreen;
 using Echowood::UI::PlayScreenContent;
+using Echowood::UI::Profiles;
 
 bool Contains(const std::vector<std::string>& heard, const std::string& what) {
     return std::find(heard.begin(), heard.end(), what) != heard.end();
@@ -29,7 +33,8 @@ class PlayScreenTest : public testing::Test {
 protected:
     PlayScreenTest()
         : rig({"Play_screen/title", "Help/PlayScreen", "Game_menu_screen/title", "Play_screen/where_holding",
-               "Play_screen/where_nothing_held"}) {
+               "Play_screen/where_nothing_held", "Volume_screen/menu/0", "Volume_screen/menu/7",
+               "Volume_screen/menu/8", "Volume_screen/menu/9", "Volume_screen/menu/10"}) {
         TestContent::TempFolder story;
         TestContent::MakeStory(STORY_FIXTURE, story.Path());
         std::filesystem::copy(story.Path() / "data/plot", rig.content.Path() / "data/plot",
@@ -252,6 +257,76 @@ TEST_F(PlayScreenTest, TheWhereKeySaysThePositionThenWhatIsHeld) {
     ASSERT_TRUE(WaitForChoice());
     EXPECT_EQ(rig.heard.Of("speech"), (std::vector<std::string>{"d_menu_walk", "d_menu_listen"}));
     EXPECT_EQ(Content().Menu().SelectedIndex(), 1);
+}
+
+// Plus and minus set the master level during the story: the new level is said when nothing else
+// is, a story line being spoken goes on (heard at the new level) rather than being cut, either
+// end is refused with its ding, and the level is kept in the profile at once.
+TEST_F(PlayScreenTest, PlusAndMinusSetTheMasterLevelAndSayIt) {
+    const struct {
+        const char* name;
+        int startLevel;
+        std::vector<int> keys;
+        bool duringDialog;
+        int level;
+        std::vector<std::string> speech;
+        std::vector<std::string> ui;
+    } cases[] = {
+        {"down at a choice", 10, {Kiln::KEY_VOLUME_DOWN}, false, 9, {"Volume_screen/menu/9"}, {}},
+        {"up at a choice", 7, {Kiln::KEY_VOLUME_UP}, false, 8, {"Volume_screen/menu/8"}, {}},
+        {"two steps: the second number takes the first's place",
+         10,
+         {Kiln::KEY_VOLUME_DOWN, Kiln::KEY_VOLUME_DOWN, Kiln::KEY_VOLUME_DOWN},
+         false,
+         7,
+         {"Volume_screen/menu/7"},
+         {}},
+        {"to silence", 1, {Kiln::KEY_VOLUME_DOWN}, false, 0, {"Volume_screen/menu/0"}, {}},
+        {"above the top", 10, {Kiln::KEY_VOLUME_UP}, false, 10, {}, {"ui_sfx/ding_up"}},
+        {"below the bottom", 0, {Kiln::KEY_VOLUME_DOWN}, false, 0, {}, {"ui_sfx/ding_down"}},
+        {"during a line", 10, {Kiln::KEY_VOLUME_DOWN}, true, 9, {}, {}},
+    };
+    StartNewGame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.duringDialog) {
+            ASSERT_TRUE(WaitForChoice());
+            rig.Key(Kiln::KEY_R); // the node again, its line to be spoken over
+            ASSERT_TRUE(WaitForSpeech("d_intro"));
+        } else {
+            ASSERT_TRUE(WaitForChoice());
+        }
+        rig.profiles.ActiveProfile()->master = c.startLevel;
+        rig.profiles.ApplyVolumes();
+        rig.heard.Clear();
+        for (int key : c.keys) {
+            rig.Key(key);
+        }
+        EXPECT_EQ(rig.player.MasterVolume(), c.level);
+        EXPECT_EQ(rig.profiles.GetVolume(Profiles::Listening::Master), c.level);
+        if (c.duringDialog) {
+            const auto* speech = rig.player.CurrentSpeech();
+            ASSERT_NE(speech, nullptr);
+            EXPECT_EQ(speech->id.ToUtf8(), "d_intro") << "the line was cut";
+        }
+        rig.Settle();
+        std::vector<std::string> spoken;
+        for (const std::string& id : rig.heard.Of("speech")) {
+            if (id.rfind("Volume_screen/", 0) == 0) {
+                spoken.push_back(id);
+            }
+        }
+        EXPECT_EQ(spoken, c.speech);
+        EXPECT_EQ(rig.heard.Of("ui"), c.ui);
+        EXPECT_EQ(rig.appState.Current(), AppStateId::Play);
+    }
+    // Kept in the file without leaving the story.
+    UiTest::Machine machine;
+    Kiln::Registry written(machine);
+    ASSERT_TRUE(written.LoadFromFile(Echowood::USER_ROOT + Profiles::kFile, false, ""));
+    int master = -1;
+    written.GetInt("/profiles/1/settings/sound/master", master);
+    EXPECT_EQ(master, 9);
 }
 
 // The story's choices take Home, End and the pages as the other menus do, and wrap round at their

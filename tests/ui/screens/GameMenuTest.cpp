@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -35,9 +36,9 @@ TEST_F(GameMenuTest, FromTheStoryItSpeaksItsTitleAndTheFirstItemOverTheStorysMus
     rig.Settle();
     EXPECT_EQ(rig.Spoken(), (Strings{"Game_menu_screen/title", "Game_menu_screen/character"}));
     EXPECT_TRUE(rig.heard.Of("music").empty());
-    EXPECT_EQ(rig.MenuLabels(),
-              (Strings{"Game_menu_screen/character", "Game_menu_screen/map", "Game_menu_screen/save_game",
-                       "-", "Game_menu_screen/main_menu", "Universal_screen/back"}));
+    EXPECT_EQ(rig.MenuLabels(), (Strings{"Game_menu_screen/character", "Game_menu_screen/map",
+                                         "Game_menu_screen/save_game", "Game_menu_screen/settings", "-",
+                                         "Game_menu_screen/main_menu", "Universal_screen/back"}));
 }
 
 TEST_F(GameMenuTest, SavingStaysHereAndSaysWhetherItWorked) {
@@ -63,9 +64,9 @@ TEST_F(GameMenuTest, ADamagedSaveFailsToLoadAndIsNoLongerOffered) {
     EXPECT_EQ(rig.appState.Current(), AppStateId::GameMenu);
     EXPECT_EQ(rig.Spoken(), (Strings{"Game_menu_screen/load_game_failed"}));
     // The file was set aside: the menu follows at once, with the selection on the next item.
-    EXPECT_EQ(rig.MenuLabels(),
-              (Strings{"Game_menu_screen/character", "Game_menu_screen/map", "Game_menu_screen/save_game",
-                       "-", "Game_menu_screen/main_menu", "Universal_screen/back"}));
+    EXPECT_EQ(rig.MenuLabels(), (Strings{"Game_menu_screen/character", "Game_menu_screen/map",
+                                         "Game_menu_screen/save_game", "Game_menu_screen/settings", "-",
+                                         "Game_menu_screen/main_menu", "Universal_screen/back"}));
     EXPECT_TRUE(std::filesystem::exists(Echowood::Dirs::UserDataDir() + "saves/Ann_save.xml.damaged"));
 }
 
@@ -82,11 +83,11 @@ const Leaving kLeavings[] = {
     {"the right soft key", {Kiln::KEY_RSOFT}, AppStateId::Play, {"ui_sfx/ding_back"}},
     {"the gaming key continues", {Kiln::KEY_GAMING_A}, AppStateId::Play, {}},
     {"the last item",
-     {Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_SELECT},
+     {Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_SELECT},
      AppStateId::Play,
      {"ui_sfx/ding_enter"}},
     {"the main menu item",
-     {Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_SELECT},
+     {Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_DOWN, Kiln::KEY_SELECT},
      AppStateId::MainMenu,
      {"ui_sfx/ding_enter"}},
 };
@@ -104,6 +105,36 @@ TEST_F(GameMenuTest, LeavingByKeys) {
         }
         EXPECT_EQ(local.appState.Current(), leaving.expectedState);
         EXPECT_EQ(local.Effects(), leaving.expectedEffects);
+    }
+}
+
+// Settings opens the volume screen, which shows the master level, and its Back (the key or the
+// item) returns to the in-game menu on the settings item, not to the options.
+TEST_F(GameMenuTest, SettingsOpensTheVolumeScreenAndBackReturnsHere) {
+    for (const bool byItem : {false, true}) {
+        SCOPED_TRACE(byItem ? "the Back item" : "the Back key");
+        ScreensRig local;
+        local.StartInMainMenu();
+        ASSERT_TRUE(local.Go(AppStateId::NewGame));
+        ASSERT_TRUE(local.Go(AppStateId::GameMenu));
+        local.Settle();
+        for (int step = 0; step < 3; ++step) {
+            local.Press(Kiln::KEY_DOWN);
+        }
+        EXPECT_EQ(local.Spoken(), (Strings{"Game_menu_screen/settings"}));
+        local.Press(Kiln::KEY_SELECT);
+        EXPECT_EQ(local.appState.Current(), AppStateId::Volume);
+        const Strings labels = local.MenuLabels();
+        EXPECT_NE(std::find(labels.begin(), labels.end(), "Volume_screen/menu/master"), labels.end());
+        if (byItem) {
+            local.Press(Kiln::KEY_END);
+            EXPECT_EQ(local.Spoken(), (Strings{"Universal_screen/back"}));
+            local.Press(Kiln::KEY_SELECT);
+        } else {
+            local.Press(Kiln::KEY_ESCAPE);
+        }
+        EXPECT_EQ(local.appState.Current(), AppStateId::GameMenu);
+        EXPECT_EQ(local.Spoken().back(), "Game_menu_screen/settings");
     }
 }
 

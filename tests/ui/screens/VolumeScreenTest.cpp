@@ -35,10 +35,11 @@ TEST_F(VolumeScreenTest, EnteringSaysTheFirstSettingAndItsValue) {
     // Music has no test sound.
     EXPECT_EQ(rig.Spoken(),
               (Strings{"Volume_screen/title", "Volume_screen/menu/music", "Volume_screen/menu/8"}));
-    EXPECT_EQ(rig.MenuLabels(),
-              (Strings{"Volume_screen/menu/music", "Volume_screen/menu/ambient", "Volume_screen/menu/dialogs",
-                       "Volume_screen/menu/sfx", "Volume_screen/menu/ui", "Volume_screen/menu/speech_rate",
-                       "Volume_screen/menu/ducking", "-", "Universal_screen/back"}));
+    EXPECT_EQ(
+        rig.MenuLabels(),
+        (Strings{"Volume_screen/menu/music", "Volume_screen/menu/ambient", "Volume_screen/menu/dialogs",
+                 "Volume_screen/menu/sfx", "Volume_screen/menu/ui", "Volume_screen/menu/speech_rate",
+                 "Volume_screen/menu/ducking", "Volume_screen/menu/master", "-", "Universal_screen/back"}));
     const auto& items = rig.CurrentMenu().Items();
     EXPECT_EQ(Kiln::WideToUtf8(items[0].text), "Volume_screen/menu/music: 8/10");
     EXPECT_EQ(Kiln::WideToUtf8(items[2].text), "Volume_screen/menu/dialogs: 9/10");
@@ -103,6 +104,13 @@ TEST_F(VolumeScreenTest, TheSpeechRateAndTheDuckingAreSetLikeTheVolumesAndHeardI
     EXPECT_EQ(rig.player.GetDucking(), 2);
     EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/ducking", "Volume_screen/menu/2",
                                      "Volume_screen/menu/test_sound_speech"}));
+    // The master level: the whole mix, tried with the same sentence.
+    rig.Press(Kiln::KEY_DOWN);
+    EXPECT_EQ(rig.Spoken(), (Strings{"Volume_screen/menu/master", "Volume_screen/menu/10",
+                                     "Volume_screen/menu/test_sound_speech"}));
+    rig.Press(Kiln::KEY_LEFT);
+    EXPECT_EQ(rig.player.MasterVolume(), 9);
+    EXPECT_EQ(rig.player.Volume(Echowood::Sound::SoundKind::Speech), 9);
     rig.Press(Kiln::KEY_DOWN);
     EXPECT_EQ(rig.Spoken(), (Strings{"Universal_screen/back"}));
 
@@ -113,10 +121,13 @@ TEST_F(VolumeScreenTest, TheSpeechRateAndTheDuckingAreSetLikeTheVolumesAndHeardI
     ASSERT_TRUE(written.LoadFromFile(Echowood::USER_ROOT + Profiles::kFile, false, ""));
     int rate = -1;
     int ducking = -1;
+    int master = -1;
     written.GetInt("/profiles/1/settings/sound/speechRate", rate);
     written.GetInt("/profiles/1/settings/sound/ducking", ducking);
+    written.GetInt("/profiles/1/settings/sound/master", master);
     EXPECT_EQ(rate, 2);
     EXPECT_EQ(ducking, 2);
+    EXPECT_EQ(master, 9);
 }
 
 // Both ends refuse with their own ding and say nothing new.
@@ -170,7 +181,7 @@ TEST_F(VolumeScreenTest, SelectOnTheBackItemReturnsAndOnASettingDoesNothing) {
     rig.Press(Kiln::KEY_SELECT);
     EXPECT_EQ(rig.appState.Current(), AppStateId::Volume);
     EXPECT_TRUE(rig.Effects().empty());
-    for (int step = 0; step < 7; ++step) {
+    for (int step = 0; step < 8; ++step) {
         rig.Press(Kiln::KEY_DOWN);
     }
     EXPECT_EQ(rig.Spoken(), (Strings{"Universal_screen/back"}));
