@@ -44,8 +44,9 @@ heard_since() {
 # nothing.
 refused() {
     local key=$1 sound=$2 before=$E2E_MARK
-    e2e_key "$key"
-    e2e_wait_heard ui "$sound" 10
+    # Pressed again if unanswered: a screen that has just said its first item may still be
+    # fading in, and takes no key until it has.
+    e2e_press "$key" ui "$sound"
     sleep 0.3 # time enough for a label to start, had the key moved
     heard_since "$before" speech && e2e_fail "$key spoke when it should only have played $sound"
     e2e_mark
